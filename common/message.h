@@ -1,0 +1,22 @@
+// Messages on standard output: shown at once on the console, buffered when redirected, and kept
+// apart from converted text that a program writes to standard output itself.
+#pragma once
+
+#include "common/counted_string.h"
+
+void WriteText(const char* text);
+void WriteString(const CountedString& s);
+void WriteChar(char c);
+void WriteDecimal(int32_t value);
+void WriteLineEnd();
+void WriteLine(const char* text);
+void FlushMessages();
+// Standard output now carries other data: what is buffered is dropped and later messages too.
+void ReleaseStandardOutput();
+// For the run-time error stop: what is held goes out, and a failure is not looked at again.
+void FlushMessagesQuietly();
+// Writes straight to standard error, unbuffered.
+void WriteErrorText(const char* text);
+void WriteErrorString(const CountedString& s);
+// Flushes the messages and ends the program with the exit code.
+[[noreturn]] void EndProgram(uint8_t code);
