@@ -45,10 +45,12 @@ void CommandWord(uint8_t n, CountedString& word) {
     uint16_t i = 0;
     const uint16_t len = CommandTail.Length;
     for (uint8_t k = 1;; ++k) {
-        while (i < len && static_cast<uint8_t>(CommandTail.Text[i]) <= 32) ++i;
+        while (i < len && static_cast<uint8_t>(CommandTail.Text[i]) <= 32)
+            ++i;
         if (i >= len) return;
         uint16_t start = i;
-        while (i < len && static_cast<uint8_t>(CommandTail.Text[i]) > 32) ++i;
+        while (i<len&& static_cast<uint8_t>(CommandTail.Text[i])> 32)
+            ++i;
         if (k == n) {
             AppendBytes(word, CommandTail.Text + start, static_cast<uint16_t>(i - start));
             return;
@@ -56,4 +58,6 @@ void CommandWord(uint8_t n, CountedString& word) {
     }
 }
 
-void ProgramPath(CountedString& path) { Assign(path, ProcessProgramPath()); }
+void ProgramPath(CountedString& path) {
+    Assign(path, ProcessProgramPath());
+}

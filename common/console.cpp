@@ -22,8 +22,7 @@ bool KeyPressed() {
 }
 
 uint8_t ReadKey() {
-    while (!KeyPressed()) {
-    }
+    while (!KeyPressed()) {}
     const uint16_t key = BiosReadKey();
     const uint8_t code = static_cast<uint8_t>(key & 0xFF);
     return code != 0 ? code : static_cast<uint8_t>(key >> 8);

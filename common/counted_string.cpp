@@ -2,7 +2,8 @@
 
 uint16_t TextLength(const char* text) {
     uint16_t n = 0;
-    while (text[n] != 0) ++n;
+    while (text[n] != 0)
+        ++n;
     return n;
 }
 
@@ -13,7 +14,8 @@ void Assign(CountedString& s, const char* text) {
 
 void AssignString(CountedString& s, const CountedString& from) {
     s.Length = from.Length;
-    for (uint16_t i = 0; i < from.Length; ++i) s.Text[i] = from.Text[i];
+    for (uint16_t i = 0; i < from.Length; ++i)
+        s.Text[i] = from.Text[i];
 }
 
 void Append(CountedString& s, char c) {
@@ -21,11 +23,13 @@ void Append(CountedString& s, char c) {
 }
 
 void AppendText(CountedString& s, const char* text) {
-    for (uint16_t i = 0; text[i] != 0 && s.Length < kCountedMax; ++i) s.Text[s.Length++] = text[i];
+    for (uint16_t i = 0; text[i] != 0 && s.Length < kCountedMax; ++i)
+        s.Text[s.Length++] = text[i];
 }
 
 void AppendBytes(CountedString& s, const char* bytes, uint16_t count) {
-    for (uint16_t i = 0; i < count && s.Length < kCountedMax; ++i) s.Text[s.Length++] = bytes[i];
+    for (uint16_t i = 0; i < count && s.Length < kCountedMax; ++i)
+        s.Text[s.Length++] = bytes[i];
 }
 
 void AppendString(CountedString& s, const CountedString& tail) {
@@ -36,7 +40,8 @@ void Delete(CountedString& s, uint16_t position, uint16_t count) {
     if (position < 1 || position > s.Length || count == 0) return;
     uint16_t start = position - 1;
     if (count > s.Length - start) count = s.Length - start;
-    for (uint16_t i = start; i + count < s.Length; ++i) s.Text[i] = s.Text[i + count];
+    for (uint16_t i = start; i + count < s.Length; ++i)
+        s.Text[i] = s.Text[i + count];
     s.Length = static_cast<uint8_t>(s.Length - count);
 }
 
@@ -50,7 +55,8 @@ void InsertText(CountedString& s, uint16_t position, const char* text) {
     // Move the tail right from its end, dropping what falls past 255.
     for (int32_t i = static_cast<int32_t>(total) - 1; i >= static_cast<int32_t>(start + add); --i)
         s.Text[i] = s.Text[i - add];
-    for (uint16_t i = 0; i < add && start + i < total; ++i) s.Text[start + i] = text[i];
+    for (uint16_t i = 0; i < add && start + i < total; ++i)
+        s.Text[start + i] = text[i];
     s.Length = static_cast<uint8_t>(total);
 }
 
@@ -59,7 +65,8 @@ uint8_t Find(const CountedString& s, const char* needle) {
     if (n == 0 || n > s.Length) return 0;
     for (uint16_t i = 0; i + n <= s.Length; ++i) {
         uint16_t j = 0;
-        while (j < n && s.Text[i + j] == needle[j]) ++j;
+        while (j < n && s.Text[i + j] == needle[j])
+            ++j;
         if (j == n) return static_cast<uint8_t>(i + 1);
     }
     return 0;
@@ -87,6 +94,7 @@ bool EqualText(const CountedString& a, const char* text) {
 }
 
 void ToZ(const CountedString& s, char* out) {
-    for (uint16_t i = 0; i < s.Length; ++i) out[i] = s.Text[i];
+    for (uint16_t i = 0; i < s.Length; ++i)
+        out[i] = s.Text[i];
     out[s.Length] = 0;
 }

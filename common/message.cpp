@@ -37,9 +37,15 @@ void Put(const char* bytes, uint16_t count) {
 
 } // namespace
 
-void WriteText(const char* text) { Put(text, TextLength(text)); }
-void WriteString(const CountedString& s) { Put(s.Text, s.Length); }
-void WriteChar(char c) { Put(&c, 1); }
+void WriteText(const char* text) {
+    Put(text, TextLength(text));
+}
+void WriteString(const CountedString& s) {
+    Put(s.Text, s.Length);
+}
+void WriteChar(char c) {
+    Put(&c, 1);
+}
 
 void WriteDecimal(int32_t value) {
     char digits[12];
@@ -50,10 +56,13 @@ void WriteDecimal(int32_t value) {
         v /= 10;
     } while (v != 0);
     if (value < 0) WriteChar('-');
-    while (n > 0) WriteChar(digits[--n]);
+    while (n > 0)
+        WriteChar(digits[--n]);
 }
 
-void WriteLineEnd() { Put("\r\n", 2); }
+void WriteLineEnd() {
+    Put("\r\n", 2);
+}
 
 void WriteLine(const char* text) {
     WriteText(text);

@@ -1,13 +1,15 @@
 #include "common/string_routines.h"
 
 void TrimTrailing(CountedString& s) {
-    while (s.Length > 0 && IsBlankCode(s.Text[s.Length - 1])) --s.Length;
+    while (s.Length > 0 && IsBlankCode(s.Text[s.Length - 1]))
+        --s.Length;
 }
 
 void Trim(CountedString& s) {
     TrimTrailing(s);
     uint16_t lead = 0;
-    while (lead < s.Length && IsBlankCode(s.Text[lead])) ++lead;
+    while (lead < s.Length && IsBlankCode(s.Text[lead]))
+        ++lead;
     Delete(s, 1, lead);
 }
 
@@ -22,7 +24,8 @@ void ExpandTabs(const CountedString& s, uint8_t width, CountedString& out) {
         }
         uint16_t stop = static_cast<uint16_t>((out.Length / width + 1) * width);
         if (stop > kCountedMax) return; // the TAB and what follows it are dropped
-        while (out.Length < stop) out.Text[out.Length++] = ' ';
+        while (out.Length < stop)
+            out.Text[out.Length++] = ' ';
         if (out.Length == kCountedMax) return;
     }
 }
@@ -30,7 +33,8 @@ void ExpandTabs(const CountedString& s, uint8_t width, CountedString& out) {
 void HexWord(uint16_t value, CountedString& out) {
     static const char kDigits[] = "0123456789ABCDEF";
     out.Length = 4;
-    for (uint8_t i = 0; i < 4; ++i) out.Text[i] = kDigits[(value >> (12 - 4 * i)) & 0xF];
+    for (uint8_t i = 0; i < 4; ++i)
+        out.Text[i] = kDigits[(value >> (12 - 4 * i)) & 0xF];
 }
 
 void JustFileName(const CountedString& path, CountedString& out) {

@@ -4,7 +4,9 @@
 #include "common/counted_string.h"
 
 // Characters 0 to 32 count as blanks; codes compare unsigned, so 128 to 255 never do.
-inline bool IsBlankCode(char c) { return static_cast<uint8_t>(c) <= 32; }
+inline bool IsBlankCode(char c) {
+    return static_cast<uint8_t>(c) <= 32;
+}
 
 void TrimTrailing(CountedString& s);
 void Trim(CountedString& s);

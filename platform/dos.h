@@ -13,11 +13,12 @@ struct DosAnswer {
 };
 
 // File handles. Names are NUL-terminated DOS paths (either slash is accepted by the host).
-DosAnswer DosOpen(const char* name, uint8_t mode);                       // AH=3Dh
-DosAnswer DosCreate(const char* name, uint16_t attributes);              // AH=3Ch
-DosAnswer DosClose(uint16_t handle);                                     // AH=3Eh
-DosAnswer DosRead(uint16_t handle, void* buffer, uint16_t count);        // AH=3Fh, AX = bytes read
-DosAnswer DosWrite(uint16_t handle, const void* buffer, uint16_t count); // AH=40h, AX = bytes stored
+DosAnswer DosOpen(const char* name, uint8_t mode);                // AH=3Dh
+DosAnswer DosCreate(const char* name, uint16_t attributes);       // AH=3Ch
+DosAnswer DosClose(uint16_t handle);                              // AH=3Eh
+DosAnswer DosRead(uint16_t handle, void* buffer, uint16_t count); // AH=3Fh, AX = bytes read
+DosAnswer DosWrite(uint16_t handle, const void* buffer,
+                   uint16_t count); // AH=40h, AX = bytes stored
 // AH=42h, AL = method (0 start, 1 current, 2 end); position receives DX:AX.
 DosAnswer DosSeek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position);
 DosAnswer DosGetFileTime(uint16_t handle, uint16_t& time, uint16_t& date); // AX=5700h: CX, DX
@@ -25,10 +26,13 @@ DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date);   // AX
 DosAnswer DosDeviceInfo(uint16_t handle, uint16_t& info);                  // AX=4400h: DX
 
 // Names.
-DosAnswer DosDelete(const char* name);                         // AH=41h
-DosAnswer DosRename(const char* oldName, const char* newName); // AH=56h
+DosAnswer DosDelete(const char* name);                              // AH=41h
+DosAnswer DosRename(const char* oldName, const char* newName);      // AH=56h
 DosAnswer DosGetAttributes(const char* name, uint16_t& attributes); // AX=4300h: CX
 DosAnswer DosSetAttributes(const char* name, uint16_t attributes);  // AX=4301h
+
+// Whether two names denote one file (on DOS: equal canonical names; on the host: one inode).
+bool DosSameFile(const char* a, const char* b);
 
 // Drives and directories.
 uint8_t DosCurrentDrive();                                // AH=19h: AL, 0 = A
@@ -38,35 +42,35 @@ DosAnswer DosChangeDirectory(const char* path);           // AH=3Bh
 uint8_t DosTrueName(const char* path, char* canonical);   // AH=60h into 128 bytes: AL afterwards
 
 // Short-name directory search through the disk transfer area.
-void DosSetTransferArea(void* area);                             // AH=1Ah
+void DosSetTransferArea(void* area);                              // AH=1Ah
 DosAnswer DosFindFirst(const char* pattern, uint16_t attributes); // AH=4Eh
-DosAnswer DosFindNext();                                         // AH=4Fh
+DosAnswer DosFindNext();                                          // AH=4Fh
 
 // Long-name services (INT 21h AX=71xxh). A system without them answers Carry with AX=7100h.
 DosAnswer DosLfnDelete(const char* name, uint16_t wildcards, uint8_t required,
-                       uint8_t allowed);                                           // 7141h
+                       uint8_t allowed);                                            // 7141h
 DosAnswer DosLfnAttributes(const char* name, uint8_t action, uint16_t& attributes); // 7143h
 DosAnswer DosLfnRename(const char* oldName, const char* newName);                   // 7156h
 // 7160h: CL = kind, CH = flags; result receives up to 261 bytes, NUL-terminated.
 DosAnswer DosLfnPathName(const char* name, uint8_t kind, uint8_t flags, char* result);
 // 714Eh / 714Fh / 71A1h: record is the 318-byte find-data area; nameFlags receives CX.
-DosAnswer DosLfnFindFirst(const char* pattern, uint8_t required, uint8_t allowed,
-                          uint16_t dateForm, void* record, uint16_t& nameFlags);
+DosAnswer DosLfnFindFirst(const char* pattern, uint8_t required, uint8_t allowed, uint16_t dateForm,
+                          void* record, uint16_t& nameFlags);
 DosAnswer DosLfnFindNext(uint16_t searchHandle, uint16_t dateForm, void* record,
                          uint16_t& nameFlags);
 DosAnswer DosLfnFindClose(uint16_t searchHandle);
 
 // System.
-uint16_t DosVersion();                         // AH=30h: AL major, AH minor
-DosAnswer DosCountryInfo(uint8_t* buffer);     // AX=3800h into 34 bytes
+uint16_t DosVersion();                                    // AH=30h: AL major, AH minor
+DosAnswer DosCountryInfo(uint8_t* buffer);                // AX=3800h into 34 bytes
 uint8_t CallCaseMap(uint32_t routine, uint8_t character); // far call of the country case map
-[[noreturn]] void DosExit(uint8_t code);       // AH=4Ch
+[[noreturn]] void DosExit(uint8_t code);                  // AH=4Ch
 
 // Keyboard and idle.
-bool BiosKeyWaiting();       // INT 16h AH=01h: zero flag clear
-uint16_t BiosReadKey();      // INT 16h AH=00h: AH scan code, AL character
+bool BiosKeyWaiting();         // INT 16h AH=01h: zero flag clear
+uint16_t BiosReadKey();        // INT 16h AH=00h: AH scan code, AL character
 uint8_t ReleaseSliceRequest(); // INT 2Fh AX=1680h: AL
-void DosIdleCall();          // INT 28h
+void DosIdleCall();            // INT 28h
 
 // Process.
 const uint8_t* ProcessCommandTail(); // PSP offset 80h: length byte, text, CR

@@ -1,0 +1,142 @@
+#include "lfn/file_operations.h"
+
+#include "lfn/file_error.h"
+#include "lfn/lfn_requests.h"
+#include "platform/dos.h"
+
+uint16_t FileError;
+
+namespace {
+
+constexpr uint16_t kAccessDenied = 5;
+
+uint16_t Code(DosAnswer a) {
+    return a.Carry ? a.Ax : 0;
+}
+
+} // namespace
+
+bool IsShortName(const CountedString& path) {
+    uint16_t start = 0;
+    for (uint16_t i = 0; i < path.Length; ++i)
+        if (path.Text[i] == '\\') start = static_cast<uint16_t>(i + 1);
+    const uint16_t length = static_cast<uint16_t>(path.Length - start);
+    const char* name = path.Text + start;
+    if (length > 12) return false;
+    uint16_t dot = 0;
+    for (uint16_t i = 0; i < length; ++i)
+        if (name[i] == '.') {
+            dot = static_cast<uint16_t>(i + 1);
+            break;
+        }
+    if (dot > 9) return false;
+    if (dot == 0 && length > 8) return false;
+    if (dot > 0 && length - dot > 3) return false;
+    for (uint16_t i = 0; i < length; ++i)
+        if (name[i] == ' ') return false;
+    return true;
+}
+
+void SlashesToBackslashes(CountedString& s) {
+    for (uint16_t i = 0; i < s.Length; ++i)
+        if (s.Text[i] == '/') s.Text[i] = '\\';
+}
+
+void SetFileAttr(const CountedString& path, uint16_t attributes) {
+    CountedString copy;
+    AssignString(copy, path);
+    SlashesToBackslashes(copy);
+    FileError = LfnSetAttr(copy, attributes);
+    if (FileError != 0) {
+        char z[256];
+        ToZ(copy, z);
+        (void)DosSetAttributes(z, attributes);
+    }
+}
+
+uint16_t GetFileAttr(const CountedString& path) {
+    CountedString copy;
+    AssignString(copy, path);
+    SlashesToBackslashes(copy);
+    uint16_t attributes = 0;
+    FileError = LfnGetAttr(copy, attributes);
+    if (FileError != 0) {
+        char z[256];
+        ToZ(copy, z);
+        uint16_t cx = 0;
+        (void)DosGetAttributes(z, cx);
+        attributes = cx;
+    }
+    return attributes;
+}
+
+void EraseFile(const CountedString& path) {
+    CountedString copy;
+    AssignString(copy, path);
+    SlashesToBackslashes(copy);
+    FileError = LfnDelete(copy, 1, 0x00, 0x07);
+    if (FileError == kAccessDenied) {
+        FileError = LfnSetAttr(copy, 0);
+        FileError = LfnDelete(copy, 1, 0x00, 0x07);
+    }
+    if (FileError == 0) return;
+    // The short-name request sees at most 79 characters of the path.
+    char z[256];
+    ToZ(copy, z);
+    if (copy.Length > 79) z[79] = 0;
+    FileError = Code(DosDelete(z));
+    if (FileError == kAccessDenied) {
+        SetFileAttr(copy, 0);
+        FileError = Code(DosDelete(z));
+    }
+}
+
+void RenameStep(const CountedString& oldName, const CountedString& newName) {
+    FileError = LfnRename(oldName, newName);
+    if (FileError == 0 || FileError == kAccessDenied) return;
+    char a[256], b[256];
+    ToZ(oldName, a);
+    ToZ(newName, b);
+    const DosAnswer r = DosRename(a, b);
+    FileError = r.Carry ? static_cast<uint16_t>(r.Ax & 0xFF) : 0;
+}
+
+void RenameFile(const CountedString& oldName, const CountedString& newName) {
+    CountedString from, to;
+    AssignString(from, oldName);
+    AssignString(to, newName);
+    SlashesToBackslashes(from);
+    SlashesToBackslashes(to);
+    RenameStep(from, to);
+    if (FileError != kAccessDenied) return;
+    uint16_t outcome = kAccessDenied;
+    const uint16_t attributes = GetFileAttr(from);
+    if ((attributes & 0x07) != 0) {
+        SetFileAttr(from, 0);
+        RenameStep(from, to);
+        outcome = FileError;
+        SetFileAttr(outcome == 0 ? to : from, attributes);
+    }
+    FileError = outcome;
+}
+
+void CurrentDir(CountedString& result) {
+    CountedString dot;
+    Assign(dot, ".");
+    FileError = LfnLongPath(true, dot, result);
+    if (FileError == 0) return;
+    result.Length = 0;
+    Append(result, static_cast<char>('A' + DosCurrentDrive()));
+    AppendText(result, ":\\");
+    char dir[64];
+    if (!DosCurrentDirectory(0, dir).Carry) {
+        dir[63] = 0;
+        AppendText(result, dir);
+    }
+    FileError = 0;
+}
+
+void GetShortName(const CountedString& path, CountedString& result) {
+    FileError = LfnShortPath(true, path, result);
+    if (FileError != 0) AssignString(result, path);
+}

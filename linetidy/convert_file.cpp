@@ -1,0 +1,149 @@
+#include "linetidy/convert_file.h"
+
+#include "common/message.h"
+#include "lfn/file_error.h"
+#include "lfn/file_operations.h"
+#include "linetidy/line_engine.h"
+#include "linetidy/settings.h"
+#include "linetidy/text_stream.h"
+#include "platform/dos.h"
+
+bool UsingTemp;
+uint16_t ErrorCode;
+
+namespace {
+
+struct FileStamp {
+    uint16_t Time;
+    uint16_t Date;
+    bool Valid; // a stamp that could not be read is never copied
+};
+FileStamp InputStamp;
+
+void ContextFor(CountedString& context, const char* what, const CountedString& name) {
+    Assign(context, what);
+    AppendString(context, name);
+}
+
+} // namespace
+
+void ResetFileState() {
+    ResetLineEngine();
+    UsingTemp = false;
+}
+
+void ReadStamp(uint16_t handle) {
+    InputStamp.Valid = !DosGetFileTime(handle, InputStamp.Time, InputStamp.Date).Carry;
+}
+
+void StampAndClose(uint16_t handle) {
+    if (InputStamp.Valid) (void)DosSetFileTime(handle, InputStamp.Time, InputStamp.Date);
+    (void)DosClose(handle);
+}
+
+void ReportError(const CountedString& context) {
+    if (ErrorCode == 0) ErrorCode = TakeOpenResult();
+    if (ErrorCode == 0) return;
+    FlushMessages();
+    WriteErrorText("\r\nError: ");
+    switch (ErrorCode) {
+    case 2:
+        WriteErrorText("File not Found");
+        break;
+    case 3:
+        WriteErrorText("Directory not Found");
+        break;
+    case 5:
+        WriteErrorText("Access Denied");
+        break;
+    default: {
+        char digits[6];
+        uint8_t n = 0;
+        uint16_t v = ErrorCode;
+        do {
+            digits[n++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        char text[6];
+        for (uint8_t i = 0; i < n; ++i)
+            text[i] = digits[n - 1 - i];
+        text[n] = 0;
+        WriteErrorText(text);
+    }
+    }
+    WriteErrorText(" while ");
+    WriteErrorString(context);
+    WriteErrorText("\r\n");
+    EndProgram(static_cast<uint8_t>(ErrorCode));
+}
+
+void OpenFiles(const CountedString& inName, const CountedString& outName) {
+    OpenInput(InFile, inName);
+    if (InFile.Mode == StreamMode::Closed) {
+        // A long name that the plain open refuses is opened by its short alias.
+        ErrorCode = 0;
+        CountedString shortName;
+        GetShortName(inName, shortName);
+        OpenInput(InFile, shortName);
+    }
+    CountedString context;
+    ContextFor(context, "Opening ", inName);
+    ReportError(context);
+    ReadStamp(InFile.Handle);
+
+    // The output is never created over the input it reads: the same file under another
+    // spelling goes through the temporary file as an in-place conversion does.
+    bool sameFile = inName.Length != 0 && Equal(outName, inName);
+    if (!sameFile && inName.Length != 0 && outName.Length != 0) {
+        char a[256], b[256];
+        ToZ(inName, a);
+        ToZ(outName, b);
+        sameFile = DosSameFile(a, b);
+    }
+    if (sameFile || !IsShortName(outName)) {
+        UsingTemp = true;
+        CreateOutput(OutFile, TempName);
+    } else {
+        CreateOutput(OutFile, outName);
+    }
+    ContextFor(context, "Opening ", outName);
+    ReportError(context);
+}
+
+void CloseFiles(const CountedString& outName) {
+    FlushOutput(OutFile);
+    StampAndClose(OutFile.Handle);
+    OutFile.Mode = StreamMode::Closed;
+    CloseInput(InFile);
+    if (!UsingTemp) return;
+    EraseFile(outName);
+    RenameFile(TempName, outName);
+    ErrorCode = FileError;
+    CountedString context;
+    Assign(context, "Renaming ");
+    AppendString(context, TempName);
+    AppendText(context, " to ");
+    AppendString(context, outName);
+    ReportError(context);
+}
+
+void ConvertFile(const CountedString& inName, const CountedString& outName) {
+    ResetFileState();
+    if (OutputIsConsole && !Quiet) {
+        WriteText("Converting ");
+        WriteString(inName);
+        if (!Equal(outName, inName)) {
+            WriteText(" to ");
+            WriteString(outName);
+        }
+        WriteLineEnd();
+    }
+    OpenFiles(inName, outName);
+    CountedString line;
+    while (LinesRemain()) {
+        ReadLine(line);
+        WriteLine(line);
+    }
+    CloseFiles(outName);
+    ++FilesConverted;
+}

@@ -1,0 +1,17 @@
+// Cuts the input into lines whatever line ends it uses, and writes lines with one line end.
+#pragma once
+
+#include "common/counted_string.h"
+
+extern uint16_t PendingCR;
+extern bool AfterLF;
+extern uint8_t HeldChar;
+extern bool HasHeldChar;
+
+// Clears what a line end that spans lines left behind; a new file starts from nothing.
+void ResetLineEngine();
+bool AtEnd();
+bool LinesRemain();
+void ReadRawLine(CountedString& line);
+void ReadLine(CountedString& line);
+void WriteLine(const CountedString& line);

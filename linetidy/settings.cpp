@@ -1,0 +1,17 @@
+#include "linetidy/settings.h"
+
+uint8_t LineEndMode;
+bool StripHighBit;
+uint16_t WrapWidth;
+bool Quiet;
+bool Recurse;
+bool TabsToSpaces;
+bool InputIsConsole;
+bool OutputIsConsole;
+CountedString InName;
+CountedString OutName;
+CountedString StartDir;
+CountedString WalkRoot;
+CountedString TempName;
+int32_t FilesConverted;
+int32_t DirsConverted;

@@ -1,0 +1,89 @@
+#include "linetidy/text_stream.h"
+
+#include "common/message.h"
+#include "common/runtime_error.h"
+#include "platform/dos.h"
+
+TextStream InFile;
+TextStream OutFile;
+
+namespace {
+uint16_t OpenResult;
+} // namespace
+
+uint16_t TakeOpenResult() {
+    const uint16_t code = OpenResult;
+    OpenResult = 0;
+    return code;
+}
+
+void OpenInput(TextStream& s, const CountedString& name) {
+    s.FillCount = 0;
+    s.ReadIndex = 0;
+    OpenResult = 0;
+    if (name.Length == 0) {
+        s.Handle = 0;
+        s.Mode = StreamMode::Input;
+        return;
+    }
+    char z[256];
+    ToZ(name, z);
+    const DosAnswer a = DosOpen(z, 0x00);
+    if (a.Carry) {
+        OpenResult = a.Ax;
+        s.Mode = StreamMode::Closed;
+        return;
+    }
+    s.Handle = a.Ax;
+    s.Mode = StreamMode::Input;
+}
+
+void CreateOutput(TextStream& s, const CountedString& name) {
+    s.FillCount = 0;
+    s.ReadIndex = 0;
+    OpenResult = 0;
+    if (name.Length == 0) {
+        // Standard output is used as it stands; from now on it carries the converted text.
+        ReleaseStandardOutput();
+        s.Handle = 1;
+        s.Mode = StreamMode::Output;
+        return;
+    }
+    char z[256];
+    ToZ(name, z);
+    const DosAnswer a = DosCreate(z, 0);
+    if (a.Carry) {
+        OpenResult = a.Ax;
+        s.Mode = StreamMode::Closed;
+        return;
+    }
+    s.Handle = a.Ax;
+    s.Mode = StreamMode::Output;
+}
+
+bool FillInput(TextStream& s) {
+    s.ReadIndex = 0;
+    s.FillCount = 0;
+    const DosAnswer a = DosRead(s.Handle, s.Buffer, kStreamBufferSize);
+    if (a.Carry) RunTimeError(a.Ax, kSiteRead);
+    s.FillCount = a.Ax;
+    return a.Ax != 0;
+}
+
+void FlushOutput(TextStream& s) {
+    if (s.ReadIndex == 0) return;
+    const uint16_t count = s.ReadIndex;
+    s.ReadIndex = 0;
+    const DosAnswer a = DosWrite(s.Handle, s.Buffer, count);
+    if (a.Carry) RunTimeError(a.Ax, kSiteWrite);
+    if (a.Ax != count) RunTimeError(101, kSiteWrite);
+}
+
+void CloseInput(TextStream& s) {
+    // Standard input and the other inherited handles stay open.
+    if (s.Handle > 4) {
+        const DosAnswer a = DosClose(s.Handle);
+        if (a.Carry) RunTimeError(a.Ax, kSiteClose);
+    }
+    s.Mode = StreamMode::Closed;
+}

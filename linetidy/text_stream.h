@@ -1,0 +1,29 @@
+// Buffered streams over DOS handles: the converter's input and output.
+#pragma once
+
+#include "common/counted_string.h"
+
+constexpr uint16_t kStreamBufferSize = 16384;
+
+enum class StreamMode : uint8_t { Closed, Input, Output };
+
+struct TextStream {
+    uint16_t Handle;
+    StreamMode Mode;
+    uint8_t* Buffer;
+    uint16_t FillCount; // valid bytes in the buffer (input)
+    uint16_t ReadIndex; // next unread byte (input) or bytes waiting (output)
+};
+
+extern TextStream InFile;
+extern TextStream OutFile;
+
+// Open and create leave a result code for the error report instead of stopping.
+void OpenInput(TextStream& s, const CountedString& name);
+void CreateOutput(TextStream& s, const CountedString& name);
+// The code the most recent open or create left, cleared by taking it.
+uint16_t TakeOpenResult();
+// Refills an input buffer; false at the physical end. A read failure stops the program.
+bool FillInput(TextStream& s);
+void FlushOutput(TextStream& s);
+void CloseInput(TextStream& s);

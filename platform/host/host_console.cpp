@@ -1,0 +1,72 @@
+// The BIOS keyboard is the controlling terminal, never standard input. Where there is no
+// terminal a key is there at once, so that a pause can never wait for a key that cannot come.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/host/host_state.h"
+
+namespace {
+
+int Terminal = -2; // -2 not opened yet, -1 none
+int Pending = -1;  // a key read ahead by the check
+
+int TerminalHandle() {
+    if (Terminal == -2) Terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return Terminal;
+}
+
+// Reads one byte from the terminal without echo or line editing; waitMs < 0 waits forever.
+int ReadRaw(int fd, int waitMs) {
+    termios saved{};
+    if (tcgetattr(fd, &saved) != 0) return -1;
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &raw);
+    int key = -1;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, waitMs) > 0) {
+        unsigned char c;
+        if (read(fd, &c, 1) == 1) {
+            key = c;
+            // The rest of a function or cursor key's sequence belongs to the same keystroke.
+            while (poll(&p, 1, 0) > 0 && read(fd, &c, 1) == 1) {}
+        }
+    }
+    tcsetattr(fd, TCSANOW, &saved);
+    return key;
+}
+
+} // namespace
+
+bool BiosKeyWaiting() {
+    if (Pending >= 0) return true;
+    const int fd = TerminalHandle();
+    if (fd < 0) return true;
+    Pending = ReadRaw(fd, 0);
+    return Pending >= 0;
+}
+
+uint16_t BiosReadKey() {
+    const int fd = TerminalHandle();
+    if (fd < 0) return 0x1C0D; // Enter
+    int key = Pending;
+    Pending = -1;
+    while (key < 0)
+        key = ReadRaw(fd, -1);
+    return static_cast<uint16_t>(key == 0x1B ? 0x0100 | 0x1B : key);
+}
+
+uint8_t ReleaseSliceRequest() {
+    const int fd = TerminalHandle();
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, 20); // give the time slice away until a key may be there
+    }
+    return 0;
+}
+
+void DosIdleCall() {}

@@ -1,0 +1,174 @@
+// File handles over POSIX descriptors: a DOS handle is the descriptor number.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <map>
+
+#include "platform/host/host_state.h"
+
+namespace {
+
+// The host keeps a stamp at full precision: the last stamp handed out is remembered with its
+// packed form, so that copying that packed form onto another file copies the exact time.
+struct StampMemory {
+    uint16_t Time = 0;
+    uint16_t Date = 0;
+    timespec Exact{};
+    bool Valid = false;
+};
+StampMemory LastStamp;
+std::map<int, timespec> PendingStamps;
+
+bool ReadOnlyMode(mode_t m) {
+    return (m & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+void PackTime(time_t t, uint16_t& time, uint16_t& date) {
+    tm local{};
+    localtime_r(&t, &local);
+    int year = local.tm_year + 1900;
+    if (year < 1980) {
+        time = 0;
+        date = (0 << 9) | (1 << 5) | 1;
+        return;
+    }
+    if (year > 2107) year = 2107;
+    time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    date = static_cast<uint16_t>((year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+}
+
+timespec UnpackTime(uint16_t time, uint16_t date) {
+    tm local{};
+    local.tm_year = (date >> 9) + 80;
+    local.tm_mon = ((date >> 5) & 0xF) - 1;
+    local.tm_mday = date & 0x1F;
+    local.tm_hour = time >> 11;
+    local.tm_min = (time >> 5) & 0x3F;
+    local.tm_sec = (time & 0x1F) * 2;
+    local.tm_isdst = -1;
+    timespec ts{};
+    ts.tv_sec = mktime(&local);
+    return ts;
+}
+
+} // namespace
+
+DosAnswer DosOpen(const char* name, uint8_t mode) {
+    std::string path;
+    if (uint16_t e = ResolveDosPath(name, LastPart::MustExist, path)) return Fail(e);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
+    if (S_ISDIR(st.st_mode)) return Fail(5);
+    const int access = mode & 3;
+    if (access != 0 && ReadOnlyMode(st.st_mode)) return Fail(5);
+    const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+    const int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return Fail(DosErrorFromErrno(errno));
+    return Ok(static_cast<uint16_t>(fd));
+}
+
+DosAnswer DosCreate(const char* name, uint16_t attributes) {
+    std::string path;
+    if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        // DOS refuses to truncate a read-only file, also for a privileged user.
+        if (S_ISDIR(st.st_mode) || ReadOnlyMode(st.st_mode)) return Fail(5);
+    }
+    const mode_t mode = (attributes & 1) ? 0444 : 0666;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) return Fail(DosErrorFromErrno(errno, 3));
+    return Ok(static_cast<uint16_t>(fd));
+}
+
+DosAnswer DosClose(uint16_t handle) {
+    auto it = PendingStamps.find(handle);
+    if (it != PendingStamps.end()) {
+        timespec times[2] = {{0, UTIME_OMIT}, it->second};
+        futimens(handle, times);
+        PendingStamps.erase(it);
+    }
+    if (close(handle) != 0) return Fail(6);
+    return Ok();
+}
+
+DosAnswer DosRead(uint16_t handle, void* buffer, uint16_t count) {
+    for (;;) {
+        const ssize_t n = read(handle, buffer, count);
+        if (n >= 0) return Ok(static_cast<uint16_t>(n));
+        if (errno != EINTR) return Fail(errno == EBADF ? 6 : 30);
+    }
+}
+
+DosAnswer DosWrite(uint16_t handle, const void* buffer, uint16_t count) {
+    const char* p = static_cast<const char*>(buffer);
+    uint16_t done = 0;
+    while (done < count) {
+        const ssize_t n = write(handle, p + done, count - done);
+        if (n > 0) {
+            done = static_cast<uint16_t>(done + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EBADF) return Fail(6);
+        break; // a full disk or a closed pipe: DOS reports the bytes it stored
+    }
+    return Ok(done);
+}
+
+DosAnswer DosSeek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position) {
+    const int whence = method == 0 ? SEEK_SET : method == 1 ? SEEK_CUR : SEEK_END;
+    const off_t r = lseek(handle, offset, whence);
+    if (r < 0) return Fail(errno == EBADF ? 6 : 25);
+    position = static_cast<uint32_t>(r);
+    return Ok(static_cast<uint16_t>(position & 0xFFFF));
+}
+
+DosAnswer DosGetFileTime(uint16_t handle, uint16_t& time, uint16_t& date) {
+    struct stat st;
+    if (fstat(handle, &st) != 0) return Fail(6);
+    if (!S_ISREG(st.st_mode)) return Fail(1); // a pipe or device has no stamp of its own
+    PackTime(st.st_mtim.tv_sec, time, date);
+    LastStamp = StampMemory{time, date, st.st_mtim, true};
+    return Ok();
+}
+
+DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
+    struct stat st;
+    if (fstat(handle, &st) != 0) return Fail(6);
+    if (!S_ISREG(st.st_mode)) return Ok();
+    const bool exact = LastStamp.Valid && LastStamp.Time == time && LastStamp.Date == date;
+    const timespec stamp = exact ? LastStamp.Exact : UnpackTime(time, date);
+    timespec times[2] = {{0, UTIME_OMIT}, stamp};
+    if (futimens(handle, times) != 0) return Fail(5);
+    PendingStamps[handle] = stamp;
+    return Ok();
+}
+
+DosAnswer DosDeviceInfo(uint16_t handle, uint16_t& info) {
+    struct stat st;
+    if (fstat(handle, &st) != 0) return Fail(6);
+    if (S_ISCHR(st.st_mode)) {
+        info = 0x80;
+        if (isatty(handle)) info |= 0x03; // the console: standard input and output device
+        return Ok(info);
+    }
+    info = 0x0002; // a file on drive C:, as DOS reports pipes and redirections
+    return Ok(info);
+}
+
+DosAnswer DosDelete(const char* name) {
+    return HostDelete(name);
+}
+DosAnswer DosRename(const char* oldName, const char* newName) {
+    return HostRename(oldName, newName);
+}
+DosAnswer DosGetAttributes(const char* name, uint16_t& attributes) {
+    return HostGetAttributes(name, attributes);
+}
+DosAnswer DosSetAttributes(const char* name, uint16_t attributes) {
+    return HostSetAttributes(name, attributes);
+}

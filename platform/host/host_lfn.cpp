@@ -1,0 +1,45 @@
+// The long-name requests of a Windows 95 machine; long names are the host's own names.
+#include <cstring>
+
+#include "platform/host/host_state.h"
+
+namespace {
+const DosAnswer kNotOffered{true, 0x7100};
+}
+
+DosAnswer DosLfnDelete(const char* name, uint16_t, uint8_t required, uint8_t allowed) {
+    if (!HostLongNamesOffered()) return kNotOffered;
+    // The host deletes exactly the name it is given: a wildcard in an output name must never
+    // widen a deletion to other files.
+    std::string path;
+    if (uint16_t e = ResolveDosPath(name, LastPart::MustExist, path)) return Fail(e);
+    bool exists = false;
+    const uint16_t a = HostAttributes(path, exists);
+    if (!exists) return Fail(2);
+    if ((a & 0x10) != 0 || (a & required) != required || (a & 0x07 & ~allowed) != 0) return Fail(2);
+    return HostDelete(name);
+}
+
+DosAnswer DosLfnAttributes(const char* name, uint8_t action, uint16_t& attributes) {
+    if (!HostLongNamesOffered()) return kNotOffered;
+    if (action == 0) return HostGetAttributes(name, attributes);
+    if (action == 1) return HostSetAttributes(name, attributes);
+    return Fail(1);
+}
+
+DosAnswer DosLfnRename(const char* oldName, const char* newName) {
+    if (!HostLongNamesOffered()) return kNotOffered;
+    return HostRename(oldName, newName);
+}
+
+DosAnswer DosLfnPathName(const char* name, uint8_t kind, uint8_t, char* result) {
+    if (!HostLongNamesOffered()) return kNotOffered;
+    if (kind > 2) return Fail(1);
+    std::string path;
+    if (uint16_t e = ResolveDosPath(name, LastPart::MustExist, path)) return Fail(e);
+    // The host keeps no 8.3 aliases: the short and the long form are the same path.
+    const std::string dos = DosPathFromHost(path);
+    if (dos.size() > 260) return Fail(3);
+    std::memcpy(result, dos.c_str(), dos.size() + 1);
+    return Ok();
+}

@@ -1,0 +1,89 @@
+// Deletion, renaming and attributes of named files, shared by the short and long requests.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/host/host_state.h"
+
+namespace {
+
+std::string BaseName(const std::string& p) {
+    const size_t slash = p.find_last_of('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+} // namespace
+
+uint16_t HostAttributes(const std::string& hostPath, bool& exists) {
+    struct stat st;
+    exists = stat(hostPath.c_str(), &st) == 0;
+    if (!exists) return 0;
+    uint16_t a = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) a |= 0x01;
+    const std::string base = BaseName(hostPath);
+    if (!base.empty() && base[0] == '.' && base != "." && base != "..") a |= 0x02;
+    return a;
+}
+
+DosAnswer HostGetAttributes(const char* dosPath, uint16_t& attributes) {
+    std::string path;
+    if (uint16_t e = ResolveDosPath(dosPath, LastPart::MustExist, path)) return Fail(e);
+    bool exists = false;
+    const uint16_t a = HostAttributes(path, exists);
+    if (!exists) return Fail(2);
+    attributes = a;
+    return Ok(a);
+}
+
+DosAnswer HostSetAttributes(const char* dosPath, uint16_t attributes) {
+    std::string path;
+    if (uint16_t e = ResolveDosPath(dosPath, LastPart::MustExist, path)) return Fail(e);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
+    // Only the read-only bit has a host form; hidden follows the name, system has none.
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & 0x01)
+        mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+    else if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        mode |= S_IWUSR;
+    if (chmod(path.c_str(), mode) != 0) return Fail(DosErrorFromErrno(errno));
+    return Ok();
+}
+
+DosAnswer HostDelete(const char* dosPath) {
+    std::string path;
+    if (uint16_t e = ResolveDosPath(dosPath, LastPart::MustExist, path)) return Fail(e);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
+    if (S_ISDIR(st.st_mode)) return Fail(5);
+    if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Fail(5);
+    if (unlink(path.c_str()) != 0) return Fail(DosErrorFromErrno(errno));
+    return Ok();
+}
+
+DosAnswer HostRename(const char* oldPath, const char* newPath) {
+    std::string from, to;
+    if (uint16_t e = ResolveDosPath(oldPath, LastPart::MustExist, from)) return Fail(e);
+    if (uint16_t e = ResolveDosPath(newPath, LastPart::MayBeMissing, to))
+        return Fail(e == 2 ? 3 : e);
+    struct stat st;
+    // DOS never renames over an existing name; a rename that only changes letter case is fine.
+    if (lstat(to.c_str(), &st) == 0) {
+        struct stat self;
+        if (lstat(from.c_str(), &self) != 0 || self.st_ino != st.st_ino || self.st_dev != st.st_dev)
+            return Fail(5);
+    }
+    if (rename(from.c_str(), to.c_str()) != 0) return Fail(DosErrorFromErrno(errno, 3));
+    return Ok();
+}
+
+bool DosSameFile(const char* a, const char* b) {
+    std::string pa, pb;
+    if (ResolveDosPath(a, LastPart::MustExist, pa) != 0) return false;
+    if (ResolveDosPath(b, LastPart::MustExist, pb) != 0) return false;
+    struct stat sa, sb;
+    if (stat(pa.c_str(), &sa) != 0 || stat(pb.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}

@@ -1,0 +1,42 @@
+// State and helpers shared by the host realisation of the DOS requests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dos.h"
+
+// DOSHOST_LFN=off makes every long-name request answer 7100h, as plain DOS does.
+bool HostLongNamesOffered();
+
+// The DOS error code for a POSIX errno; notFound is what ENOENT means at this place (2 or 3).
+uint16_t DosErrorFromErrno(int error, uint16_t notFound = 2);
+
+inline DosAnswer Ok(uint16_t ax = 0) {
+    return DosAnswer{false, ax};
+}
+inline DosAnswer Fail(uint16_t code) {
+    return DosAnswer{true, code};
+}
+
+// How the last component of a DOS path is treated when resolving it to a host path.
+enum class LastPart { MustExist, MayBeMissing };
+
+// Maps a DOS path (drive C: is the host root, either slash) to a host path, matching each
+// component exactly first and then without regard to letter case. Answers 0 or a DOS error:
+// 15 for another drive, 3 when a directory on the way is missing, 2 when the last part is.
+uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath);
+
+// The host path written as a DOS path: "C:\" and the components joined by backslashes.
+std::string DosPathFromHost(const std::string& hostPath);
+
+// DOS attribute bits of a host file: 01h read-only (no write permission bits), 02h hidden
+// (a name beginning with "."), 10h directory, 20h archive for files.
+uint16_t HostAttributes(const std::string& hostPath, bool& exists);
+DosAnswer HostSetAttributes(const char* dosPath, uint16_t attributes);
+DosAnswer HostGetAttributes(const char* dosPath, uint16_t& attributes);
+DosAnswer HostDelete(const char* dosPath);
+DosAnswer HostRename(const char* oldPath, const char* newPath);
+
+// DOS wildcard match of one name against one pattern, without regard to letter case.
+bool DosWildcardMatch(const char* pattern, const char* name);
