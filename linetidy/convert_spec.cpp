@@ -1,6 +1,78 @@
 #include "linetidy/convert_spec.h"
 
+#include "common/message.h"
+#include "common/runtime_error.h"
+#include "lfn/directory_search.h"
+#include "lfn/file_error.h"
+#include "lfn/file_operations.h"
 #include "linetidy/convert_file.h"
+#include "linetidy/directory_change.h"
+#include "linetidy/settings.h"
+
+namespace {
+
+constexpr uint8_t kFilesOnly = 0x00;
+constexpr uint8_t kFilesAndDirectories = 0x10;
+
+// The pattern's directory: everything up to and including its last "\", "/" or ":".
+void DirectoryPart(const CountedString& pattern, CountedString& dir) {
+    uint16_t end = 0;
+    for (uint16_t i = 0; i < pattern.Length; ++i) {
+        const char c = pattern.Text[i];
+        if (c == '\\' || c == '/' || c == ':') end = static_cast<uint16_t>(i + 1);
+    }
+    dir.Length = 0;
+    AppendBytes(dir, pattern.Text, end);
+}
+
+void WriteDirectoryHeader() {
+    CountedString here;
+    CurrentDir(here);
+    WriteLineEnd();
+    WriteText("Converting Directory: ");
+    WriteString(here);
+    WriteLineEnd();
+    WriteLineEnd();
+}
+
+// One level of the walk below the first: entered by the bare name of an entry of the current
+// directory, and left through "..", which always leads back to the directory that the name was
+// found in. (A remembered path could not do that everywhere: AH=47h holds at most 64 bytes,
+// and a level that came back to the wrong directory would go on converting there.)
+void WalkLevel(const CountedString& dir, bool first);
+
+// Kept outside the levels: every level of a deep walk costs stack.
+CountedString AllEntries;
+
+void WalkSubdirectories() {
+    FindRecord record;
+    ShortSearchRecord shortRecord;
+    FindFirstEntry(AllEntries, kFilesAndDirectories, record, shortRecord);
+    while (FileError == 0) {
+        if (IsDirectoryEntry(record)) WalkLevel(record.LongName, false);
+        FindNextEntry(record, shortRecord);
+    }
+    EndSearch(record);
+}
+
+void WalkLevel(const CountedString& dir, bool first) {
+    // "." and "..", and every other name beginning with a dot, are passed over. So is an empty
+    // name: there is no directory to enter (a start path that could not be made canonical).
+    if (dir.Length == 0 || dir.Text[0] == '.') return;
+    CountedString back;
+    if (first)
+        SaveCurrentDirectory(back);
+    else
+        Assign(back, "..");
+    if (EnterDirectory(dir) != 0) return;
+    if (!Quiet) WriteDirectoryHeader();
+    ++DirsConverted;
+    ConvertSpec(InName, InName);
+    WalkSubdirectories();
+    if (const uint16_t code = EnterDirectory(back)) RunTimeError(code, kSiteDirectory);
+}
+
+} // namespace
 
 bool HasWildcard(const CountedString& name) {
     return FindChar(name, '*') != 0 || FindChar(name, '?') != 0;
@@ -11,6 +83,24 @@ void ConvertSpec(const CountedString& inName, const CountedString& outName) {
         ConvertFile(inName, outName);
         return;
     }
+    CountedString dir;
+    DirectoryPart(inName, dir);
+    FindRecord record;
+    ShortSearchRecord shortRecord;
+    FindFirstEntry(inName, kFilesOnly, record, shortRecord);
+    while (FileError == 0) {
+        if (!IsDirectoryEntry(record)) {
+            CountedString name;
+            AssignString(name, dir);
+            AppendString(name, record.LongName);
+            ConvertFile(name, name);
+        }
+        FindNextEntry(record, shortRecord);
+    }
+    EndSearch(record);
 }
 
-void WalkDirectory(const CountedString&) {}
+void WalkDirectory(const CountedString& dir) {
+    Assign(AllEntries, "*.*");
+    WalkLevel(dir, true);
+}

@@ -39,7 +39,9 @@ uint8_t DosCurrentDrive();                                // AH=19h: AL, 0 = A
 uint8_t DosSelectDrive(uint8_t drive);                    // AH=0Eh, DL 0 = A: AL = drives
 DosAnswer DosCurrentDirectory(uint8_t drive, char* path); // AH=47h, DL 1 = A; 64-byte buffer
 DosAnswer DosChangeDirectory(const char* path);           // AH=3Bh
-uint8_t DosTrueName(const char* path, char* canonical);   // AH=60h into 128 bytes: AL afterwards
+// AH=60h: the canonical name into 128 bytes. Carry and AX as the call leaves them (AL 3 or 15
+// is a failure even where a system leaves the carry alone).
+DosAnswer DosTrueName(const char* path, char* canonical);
 
 // Short-name directory search through the disk transfer area.
 void DosSetTransferArea(void* area);                              // AH=1Ah
@@ -59,6 +61,10 @@ DosAnswer DosLfnFindFirst(const char* pattern, uint8_t required, uint8_t allowed
 DosAnswer DosLfnFindNext(uint16_t searchHandle, uint16_t dateForm, void* record,
                          uint16_t& nameFlags);
 DosAnswer DosLfnFindClose(uint16_t searchHandle);
+
+// NetWare shell. Without a shell nothing answers: AL stays 0 and the table address is none.
+uint8_t DosNetDefaultConnection();      // AX=F002h: AL = connection number, 1 to 8
+const uint8_t* DosNetServerNameTable(); // AX=EF04h: ES:SI = 8 entries of 48 bytes
 
 // System.
 uint16_t DosVersion();                                    // AH=30h: AL major, AH minor
