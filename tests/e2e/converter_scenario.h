@@ -1,0 +1,51 @@
+// One run of the converter in a fresh directory, described as data: the files before, the
+// command line and streams, and everything that must hold afterwards (both output streams,
+// the exit code, and the complete contents of the directory).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+using Files = std::map<std::string, std::string>; // name -> bytes
+
+struct Scenario {
+    const char* name;
+    std::vector<std::string> args = {};
+    StdinKind in = StdinKind::Console;
+    StdoutKind out = StdoutKind::Console;
+    std::string input = ""; // standard input bytes, or what is typed at the console
+    Files before = {};
+    std::string expectOut = ""; // standard output, byte for byte
+    std::string expectErr = ""; // standard error, byte for byte
+    int exitCode = 0;
+    Files after = {}; // the directory afterwards, every file in it
+    std::string keys = "";
+};
+
+// Runs the converter in dir as the scenario says (dir must be empty; the files are made).
+RunResult RunScenarioIn(const TempDir& dir, const Scenario& s);
+
+// Runs the scenario in a fresh directory and checks everything it expects.
+void CheckScenario(const Scenario& s);
+
+// Every regular file of a directory with its bytes.
+Files DirectoryFiles(const std::string& path);
+
+// The converter started by the shell, for redirections the runner does not offer itself:
+// `line` may use "$LT" for the converter's path.
+RunResult RunShellLine(const TempDir& dir, const std::string& line,
+                       StdoutKind out = StdoutKind::File);
+
+// Modification times at full precision.
+void SetModified(const std::string& path, time_t seconds, long nanoseconds);
+timespec Modified(const std::string& path);
+bool SameTime(const timespec& a, const timespec& b);
+
+// The texts the converter writes, with the line end of its messages.
+std::string Lines(const std::vector<std::string>& lines);
+inline const std::string kStartLine = "\r\n";

@@ -1,0 +1,83 @@
+// The switches as the command line writes them. The keyboard is standard input and standard
+// output is redirected, so the first name is converted into standard output and the width
+// shows in how a long line comes out.
+#include <gtest/gtest.h>
+
+#include "converter_scenario.h"
+
+namespace {
+
+const std::string kLongLine = std::string(301, 'x') + "\r\n";
+
+// The long line cut into pieces of the width (it holds no place to break at).
+std::string CutAt(size_t width) {
+    std::string out;
+    for (size_t at = 0; at < 301; at += width)
+        out += std::string(std::min(width, 301 - at), 'x') + "\r\n";
+    return out;
+}
+
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file; // FILE.TXT
+    std::string expectOut;
+};
+
+std::vector<OptionCase> Cases() {
+    const std::string high = "\xC1" + std::string(99, 'x') + "\n";
+    return {
+        {"WidthWithColon", {"FILE.TXT", "/W:80"}, kLongLine, CutAt(80)},
+        {"LowerCaseWithEquals", {"FILE.TXT", "/w=60"}, kLongLine, CutAt(60)},
+        {"ValueAfterBlank", {"FILE.TXT", "/W", "60"}, kLongLine, CutAt(60)},
+        {"SwitchGluedToName", {"FILE.TXT/W:80"}, kLongLine, CutAt(80)},
+        {"SwitchBeforeName", {"/W:40", "FILE.TXT"}, kLongLine, CutAt(40)},
+        {"NoSeparatorTakesFirstDigitAsOne", {"FILE.TXT", "/W80"}, kLongLine, CutAt(255)},
+        {"BelowTen", {"FILE.TXT", "/W:9"}, kLongLine, CutAt(255)},
+        {"AboveMaximum", {"FILE.TXT", "/W:256"}, kLongLine, CutAt(255)},
+        {"Negative", {"FILE.TXT", "/W:-5"}, kLongLine, CutAt(255)},
+        {"NotANumber", {"FILE.TXT", "/W:abc"}, kLongLine, CutAt(255)},
+        {"NoValue", {"FILE.TXT", "/W:"}, kLongLine, CutAt(255)},
+        {"Minimum", {"FILE.TXT", "/W:10"}, kLongLine, CutAt(10)},
+        {"Maximum", {"FILE.TXT", "/W:255"}, kLongLine, CutAt(255)},
+        {"Hexadecimal", {"FILE.TXT", "/W:$40"}, kLongLine, CutAt(64)},
+        {"PlusSign", {"FILE.TXT", "/W:+40"}, kLongLine, CutAt(40)},
+        {"StripAndWidth",
+         {"FILE.TXT", "/7", "/W:40"},
+         high,
+         "A" + std::string(39, 'x') + "\r\n" + std::string(40, 'x') + "\r\n" +
+             std::string(20, 'x') + "\r\n"},
+        {"WidthAloneLeavesHighBit",
+         {"FILE.TXT", "/W:40"},
+         high,
+         "\xC1" + std::string(39, 'x') + "\r\n" + std::string(40, 'x') + "\r\n" +
+             std::string(20, 'x') + "\r\n"},
+        {"UnixThenMac", {"FILE.TXT", "/U", "/M"}, "a\r\nb\n", "a\rb\r"},
+        {"MacThenUnix", {"/M", "FILE.TXT", "/U"}, "a\r\nb\n", "a\rb\r"},
+        {"RunTogether",
+         {"FILE.TXT", "/u/T/w:12"},
+         "a\tb c d e f g h\n",
+         "a       b c d e f\ng h\n"},
+    };
+}
+
+TEST(Options, ShapeTheConvertedText) {
+    for (const OptionCase& c : Cases()) {
+        Scenario s{c.name, c.args, StdinKind::Console, StdoutKind::File};
+        s.before = {{"FILE.TXT", c.file}};
+        s.expectOut = c.expectOut;
+        s.after = s.before;
+        CheckScenario(s);
+    }
+}
+
+// A switch the converter does not know stays on the command line as a name.
+TEST(Options, UnknownSwitchIsAName) {
+    Scenario s{"UnknownSwitch", {"/X", "/U"}, StdinKind::Console, StdoutKind::File};
+    s.expectOut = kStartLine;
+    s.expectErr = "\r\nError: File not Found while Opening /X\r\n";
+    s.exitCode = 2;
+    CheckScenario(s);
+}
+
+} // namespace
