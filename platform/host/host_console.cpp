@@ -17,6 +17,21 @@ int TerminalHandle() {
     return Terminal;
 }
 
+// The rest of a function or cursor key's sequence (ESC [ ... final, ESC O x, or ESC and one
+// key) belongs to the same keystroke; keys typed ahead after it stay in the buffer.
+void SkipEscapeSequence(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    unsigned char c;
+    if (poll(&p, 1, 0) <= 0 || read(fd, &c, 1) != 1) return;
+    if (c == 'O') {
+        if (poll(&p, 1, 0) > 0) (void)read(fd, &c, 1);
+        return;
+    }
+    if (c != '[') return;
+    while (poll(&p, 1, 0) > 0 && read(fd, &c, 1) == 1)
+        if (c >= 0x40 && c <= 0x7E) return;
+}
+
 // Reads one byte from the terminal without echo or line editing; waitMs < 0 waits forever.
 int ReadRaw(int fd, int waitMs) {
     termios saved{};
@@ -32,8 +47,7 @@ int ReadRaw(int fd, int waitMs) {
         unsigned char c;
         if (read(fd, &c, 1) == 1) {
             key = c;
-            // The rest of a function or cursor key's sequence belongs to the same keystroke.
-            while (poll(&p, 1, 0) > 0 && read(fd, &c, 1) == 1) {}
+            if (c == 0x1B) SkipEscapeSequence(fd);
         }
     }
     tcsetattr(fd, TCSANOW, &saved);
