@@ -1,5 +1,7 @@
 #include "linetidy/line_engine.h"
 
+#include <type_traits>
+
 #include "common/runtime_error.h"
 #include "common/string_routines.h"
 #include "linetidy/settings.h"
@@ -16,7 +18,7 @@ constexpr uint8_t kCR = 0x0D;
 constexpr uint8_t kLF = 0x0A;
 constexpr uint8_t kEndOfFile = 0x1A;
 
-enum Kind : uint8_t { kOrdinary, kBlank, kGreater, kSemicolon, kNul, kReturn, kLineFeed };
+enum Kind : uint8_t { kOrdinary, kNul, kReturn, kLineFeed };
 
 // The characters after a wrap's break, to be read again as the start of the next line. Kept
 // here rather than found again by seeking, so that pipes and terminals wrap the same way.
@@ -32,22 +34,10 @@ bool TablesForStrip;
 bool TablesReady;
 
 Kind KindOf(uint8_t c) {
-    switch (c) {
-    case 0x00:
-        return kNul;
-    case ' ':
-        return kBlank;
-    case '>':
-        return kGreater;
-    case ';':
-        return kSemicolon;
-    case kCR:
-        return kReturn;
-    case kLF:
-        return kLineFeed;
-    default:
-        return kOrdinary;
-    }
+    if (c == 0x00) return kNul;
+    if (c == kCR) return kReturn;
+    if (c == kLF) return kLineFeed;
+    return kOrdinary;
 }
 
 void PrepareTables() {
@@ -63,6 +53,30 @@ void PrepareTables() {
 
 bool ReplayPending() {
     return ReplayIndex < ReplayCount;
+}
+
+// A machine word of bytes; every byte that can end a line or be dropped is below 20h (after
+// the strip), so a word without such a byte is plain throughout and is passed over whole.
+using Word = std::conditional<sizeof(void*) >= 8, uint64_t, uint32_t>::type;
+constexpr Word kOnes = static_cast<Word>(~static_cast<Word>(0)) / 255;
+
+// Every byte that may end a line or be dropped lies below 20h once the strip is applied.
+Word ControlMask() {
+    return StripHighBit ? kOnes * 0x7F : ~static_cast<Word>(0);
+}
+
+uint16_t PlainRunEnd(const uint8_t* buffer, uint16_t index, uint16_t limit) {
+    const Word mask = ControlMask();
+    while (limit - index >= static_cast<uint16_t>(sizeof(Word))) {
+        Word w;
+        __builtin_memcpy(&w, buffer + index, sizeof w);
+        w &= mask;
+        if (((w - kOnes * 0x20) & ~w & (kOnes * 0x80)) != 0) break;
+        index = static_cast<uint16_t>(index + sizeof(Word));
+    }
+    while (index < limit && Plain[buffer[index]])
+        ++index;
+    return index;
 }
 
 } // namespace
@@ -89,10 +103,20 @@ bool LinesRemain() {
     return HasHeldChar || ReplayPending() || PendingCR > 1 || !AtEnd();
 }
 
+namespace {
+
+// The last position (1-based) in text[0..length) that holds c, 0 when none does.
+uint16_t LastOf(const char* text, uint16_t length, char c) {
+    while (length > 0 && text[length - 1] != c)
+        --length;
+    return length;
+}
+
+} // namespace
+
 void ReadRawLine(CountedString& line) {
     char* text = line.Text;
     uint16_t length = 0;
-    uint16_t blank = 0, greater = 0, semicolon = 0;
     const uint16_t width = WrapWidth;
     for (;;) {
         uint8_t c;
@@ -106,15 +130,39 @@ void ReadRawLine(CountedString& line) {
             const uint8_t* buffer = InFile.Buffer;
             uint16_t index = InFile.ReadIndex;
             if (PendingCR == 0 && Plain[buffer[index]]) {
-                // A run of ordinary bytes goes straight into the line.
+                // A run of characters that neither end the line nor are dropped goes straight
+                // into the line; the break candidates are looked for only when a wrap needs them.
                 uint16_t limit = InFile.FillCount;
                 if (limit - index > width - length)
                     limit = static_cast<uint16_t>(index + width - length);
-                while (index < limit && Plain[buffer[index]])
-                    text[length++] = static_cast<char>(Mapped[buffer[index++]]);
-                InFile.ReadIndex = index;
+                const uint16_t start = index;
+                index = PlainRunEnd(buffer, index, limit);
+                const uint16_t run = static_cast<uint16_t>(index - start);
+                if (StripHighBit) {
+                    for (uint16_t i = 0; i < run; ++i)
+                        text[length + i] = static_cast<char>(Mapped[buffer[start + i]]);
+                } else {
+                    __builtin_memcpy(text + length, buffer + start, run);
+                }
+                length = static_cast<uint16_t>(length + run);
                 AfterLF = false;
-                if (length == width) goto wrap;
+                if (length == width) {
+                    InFile.ReadIndex = index;
+                    goto wrap;
+                }
+                // The usual line ends, LF and CR LF, are taken here at once.
+                if (index < InFile.FillCount && Mapped[buffer[index]] == kLF) {
+                    InFile.ReadIndex = static_cast<uint16_t>(index + 1);
+                    AfterLF = true;
+                    break;
+                }
+                if (index + 1 < InFile.FillCount && Mapped[buffer[index]] == kCR &&
+                    Mapped[buffer[index + 1]] == kLF) {
+                    InFile.ReadIndex = static_cast<uint16_t>(index + 2);
+                    AfterLF = true;
+                    break;
+                }
+                InFile.ReadIndex = index;
                 continue;
             }
             c = Mapped[buffer[index]];
@@ -131,38 +179,24 @@ void ReadRawLine(CountedString& line) {
                     break;
                 }
             }
-            switch (kind) {
-            case kLineFeed:
+            if (kind == kLineFeed) {
                 PendingCR = 0;
                 AfterLF = true;
-                line.Length = static_cast<uint8_t>(length);
-                return;
-            case kReturn:
-                if (!AfterLF) ++PendingCR;
-                continue;
-            case kNul:
-                continue;
-            case kBlank:
-                text[length++] = static_cast<char>(c);
-                blank = length;
-                break;
-            case kGreater:
-                text[length++] = static_cast<char>(c);
-                greater = length;
-                break;
-            case kSemicolon:
-                text[length++] = static_cast<char>(c);
-                semicolon = length;
-                break;
-            case kOrdinary:
-                text[length++] = static_cast<char>(c);
                 break;
             }
+            if (kind == kReturn) {
+                if (!AfterLF) ++PendingCR;
+                continue;
+            }
+            if (kind == kNul) continue;
+            text[length++] = static_cast<char>(c);
             if (length != width) continue;
         }
     wrap : {
         // A blank anywhere wins over a later ">" or ";"; without any, the line is cut hard.
-        const uint16_t cut = blank != 0 ? blank : greater != 0 ? greater : semicolon;
+        uint16_t cut = LastOf(text, length, ' ');
+        if (cut == 0) cut = LastOf(text, length, '>');
+        if (cut == 0) cut = LastOf(text, length, ';');
         if (cut > 0) {
             char rest[255];
             uint16_t n = 0;
@@ -223,9 +257,7 @@ void WriteLine(const CountedString& line) {
     } else {
         uint16_t room = static_cast<uint16_t>(kStreamBufferSize - OutFile.ReadIndex);
         if (room < line.Length) FlushOutput(OutFile);
-        uint8_t* out = OutFile.Buffer + OutFile.ReadIndex;
-        for (uint16_t i = 0; i < line.Length; ++i)
-            out[i] = static_cast<uint8_t>(line.Text[i]);
+        __builtin_memcpy(OutFile.Buffer + OutFile.ReadIndex, line.Text, line.Length);
         OutFile.ReadIndex = static_cast<uint16_t>(OutFile.ReadIndex + line.Length);
     }
     if (LineEndMode != 1) PutByte(kCR);

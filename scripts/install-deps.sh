@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs from Debian's packages what building and testing need, when it is not there yet.
+set -e
+packages="cmake make g++ g++-multilib libgtest-dev libgmock-dev dos2unix"
+missing=""
+for p in $packages; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+as_root=""
+[ "$(id -u)" -eq 0 ] || as_root="sudo"
+$as_root apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq --no-install-recommends $missing
