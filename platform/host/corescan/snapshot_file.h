@@ -1,0 +1,16 @@
+// Loading the DOS memory snapshot that the host build of the memory tool reads memory from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "corescan/image_arena.h"
+
+struct LoadedSnapshot {
+    std::vector<uint8_t> Image; // linear address 0 upward
+    corescan::MachineAnswers Answers;
+};
+
+// True with the snapshot loaded; otherwise message is one line naming the file and the fault.
+bool LoadSnapshotFile(const std::string& path, LoadedSnapshot& snapshot, std::string& message);
