@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/command_tail.h"
+
+namespace {
+
+void SetTail(const std::string& s) {
+    CommandTail.Length = 0;
+    AppendBytes(CommandTail, s.data(), static_cast<uint16_t>(s.size()));
+}
+
+std::string Tail() {
+    return std::string(CommandTail.Text, CommandTail.Length);
+}
+
+TEST(FindSwitch, RemovesEveryOccurrenceUpperCaseFirst) {
+    struct Case {
+        std::string tail;
+        char x;
+        bool found;
+        std::string after;
+        uint8_t position; // 99: left as it was
+    } cases[] = {
+        {" /?", '?', true, " ", 2},
+        {"   /?", '?', false, "   /?", 99}, // begins at position 4
+        {"/?A", '?', true, "A", 1},
+        {" FILE.TXT /u /U", 'U', true, " FILE.TXT  ", 11}, // /U at 14 first, then /u at 11
+        {" A.TXT /u /U", 'U', true, " A.TXT  ", 8},
+        {" /W:80", '7', false, " /W:80", 99},
+        {" /W:80", 'W', true, " :80", 2},
+        {" /S/W:80", 'S', true, " /W:80", 2},
+        {" /s/s/S", 'S', true, " ", 2},
+        {" /77", '7', true, " 7", 2},
+        {" /x", 'X', true, " ", 2},
+        {" /", 'X', false, " /", 99},
+    };
+    for (const Case& c : cases) {
+        SetTail(c.tail);
+        SwitchPosition = 99;
+        EXPECT_EQ(FindSwitch(CommandTail, c.x), c.found) << c.tail;
+        EXPECT_EQ(Tail(), c.after) << c.tail;
+        EXPECT_EQ(SwitchPosition, c.position) << c.tail;
+    }
+}
+
+TEST(CommandWord, RunsOfCharactersAbove32) {
+    SetTail(" \tA.TXT\x01  B.TXT :80 ");
+    const char* expected[] = {"A.TXT", "B.TXT", ":80", ""};
+    for (uint8_t n = 1; n <= 4; ++n) {
+        CountedString w;
+        CommandWord(n, w);
+        EXPECT_EQ(std::string(w.Text, w.Length), expected[n - 1]);
+    }
+}
+
+} // namespace

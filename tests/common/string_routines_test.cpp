@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/string_routines.h"
+#include "common/upcase.h"
+
+namespace {
+
+CountedString Make(const std::string& s) {
+    CountedString c;
+    c.Length = 0;
+    AppendBytes(c, s.data(), static_cast<uint16_t>(s.size()));
+    return c;
+}
+
+std::string Text(const CountedString& c) {
+    return std::string(c.Text, c.Length);
+}
+
+TEST(Trim, RemovesControlsAndBlanksAtBothEndsOnly) {
+    struct Case {
+        std::string in, trimmed, trailing;
+    } cases[] = {
+        {" \t a b \r\x01", "a b", " \t a b"},
+        {std::string("\0 \x1f", 3), "", ""},
+        {"\xff x \xff", "\xff x \xff", "\xff x \xff"}, // 255 is never a blank
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        CountedString s = Make(c.in);
+        Trim(s);
+        EXPECT_EQ(Text(s), c.trimmed);
+        s = Make(c.in);
+        TrimTrailing(s);
+        EXPECT_EQ(Text(s), c.trailing);
+    }
+}
+
+TEST(ExpandTabs, StopsEveryWidthAndNeverPast255) {
+    struct Case {
+        std::string in;
+        uint8_t width;
+        std::string out;
+    } cases[] = {
+        {"ab\tz", 8, "ab      z"},
+        {"ab\tz", 0, ""},
+        {"", 8, ""},
+        {"\t\t", 4, "        "},
+        {std::string(250, 'x') + "\tq", 8, std::string(250, 'x')},
+        {std::string(247, 'x') + "\tq", 8, std::string(247, 'x') + " q"},
+        {std::string(255, 'x'), 8, std::string(255, 'x')},
+    };
+    for (const Case& c : cases) {
+        CountedString out;
+        ExpandTabs(Make(c.in), c.width, out);
+        EXPECT_EQ(Text(out), c.out) << c.in.size();
+    }
+}
+
+TEST(HexWord, FourUpperCaseDigitsWithLeadingZeros) {
+    const std::pair<uint16_t, const char*> cases[] = {
+        {0, "0000"}, {0xA001, "A001"}, {0x9fff, "9FFF"}, {0x00ff, "00FF"}};
+    for (const auto& [v, text] : cases) {
+        CountedString out;
+        HexWord(v, out);
+        EXPECT_EQ(Text(out), text);
+    }
+}
+
+TEST(FileNameParts, LastComponentAfterBackslashColonOrNul) {
+    struct Case {
+        std::string path, file, name;
+    } cases[] = {
+        {"C:\\UTIL\\SK.COM", "SK.COM", "SK"},
+        {"C:SK.COM", "SK.COM", "SK"},
+        {"C:\\UTIL\\", "", ""},
+        {"A/B.TXT", "A/B.TXT", "A/B"},
+        {std::string("X\0PLIX.BAT", 10), "PLIX.BAT", "PLIX"},
+        {"A.B.C", "A.B.C", "A"},
+        {".PROFILE", ".PROFILE", ""},
+        {std::string(70, 'N'), std::string(64, 'N'), std::string(64, 'N')},
+    };
+    for (const Case& c : cases) {
+        CountedString out;
+        JustFileName(Make(c.path), out);
+        EXPECT_EQ(Text(out), c.file);
+        JustName(Make(c.path), out);
+        EXPECT_EQ(Text(out), c.name);
+    }
+}
+
+TEST(Upcase, DefaultTableForCodePage437) {
+    for (int i = 0; i < 38; ++i)
+        UpcaseTable[i] = DefaultUpcaseTable[i];
+    const std::pair<uint8_t, uint8_t> cases[] = {{0x84, 0x8E}, {0xA0, 0x41}, {0xA6, 0xA6},
+                                                 {0x7B, 0x7B}, {'a', 'A'},   {'z', 'Z'},
+                                                 {'A', 'A'},   {0x82, 0x45}, {0xFF, 0xFF}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(static_cast<uint8_t>(UpcaseChar(static_cast<char>(in))), out) << int(in);
+    CountedString s = Make("m\x81nchen.txt");
+    UpcaseString(s);
+    EXPECT_EQ(Text(s), "M\x9aNCHEN.TXT");
+}
+
+} // namespace
