@@ -74,6 +74,10 @@ std::vector<EngineCase> Cases() {
         {"ExactWidthWithoutBreakOwesEmptyLine", "abcdefghij\nk", "abcdefghij\n\nk\n", {"/W:10"}},
         {"TabExpanded", "a\tb", "a       b\n", {"/T"}},
         {"TrailingTabTrimmedBeforeExpansion", "a\t\n", "a\n", {"/T"}},
+        {"ExpansionPast255ColumnsKeepsEverything",
+         std::string(40, '\t') + "x\ty",
+         std::string(320, ' ') + "x       y\n",
+         {"/T"}},
         {"TabCountsAsOneForWrap", "a\tbcdefghijkl", "a\tbcdefghi\njkl\n", {"/W:10"}},
     };
 }
