@@ -3,9 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-RunResult RunScenarioIn(const TempDir& dir, const Scenario& s) {
+RunResult RunScenarioIn(const TempDir& dir, const Scenario& s, const Prepare& prepare) {
     for (const auto& [name, bytes] : s.before)
         WriteFileBytes(dir / name, bytes);
+    if (prepare) prepare(dir);
     RunRequest r;
     r.program = LinetidyPath();
     r.cwd = dir.path();
@@ -18,10 +19,10 @@ RunResult RunScenarioIn(const TempDir& dir, const Scenario& s) {
     return RunProgram(r);
 }
 
-void CheckScenario(const Scenario& s) {
+void CheckScenario(const Scenario& s, const Prepare& prepare) {
     SCOPED_TRACE(s.name);
     TempDir dir;
-    const RunResult got = RunScenarioIn(dir, s);
+    const RunResult got = RunScenarioIn(dir, s, prepare);
     EXPECT_FALSE(got.timedOut);
     EXPECT_EQ(got.out, s.expectOut);
     EXPECT_EQ(got.err, s.expectErr);
@@ -39,13 +40,13 @@ Files DirectoryFiles(const std::string& path) {
     return files;
 }
 
-RunResult RunShellLine(const TempDir& dir, const std::string& line, StdoutKind out) {
+RunResult RunShellLine(const TempDir& dir, const std::string& line, StdinKind in, StdoutKind out) {
     RunRequest r;
     r.program = "/bin/sh";
     r.args = {"-c", line};
     r.cwd = dir.path();
     r.env = {{"LT", LinetidyPath()}};
-    r.in = StdinKind::Null;
+    r.in = in;
     r.out = out;
     r.timeoutSeconds = 10;
     return RunProgram(r);

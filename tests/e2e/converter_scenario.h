@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,18 +28,22 @@ struct Scenario {
     std::string keys = "";
 };
 
-// Runs the converter in dir as the scenario says (dir must be empty; the files are made).
-RunResult RunScenarioIn(const TempDir& dir, const Scenario& s);
+using Prepare = std::function<void(const TempDir&)>;
 
-// Runs the scenario in a fresh directory and checks everything it expects.
-void CheckScenario(const Scenario& s);
+// Runs the converter in dir as the scenario says (dir must be empty; the files are made, then
+// `prepare` runs).
+RunResult RunScenarioIn(const TempDir& dir, const Scenario& s, const Prepare& prepare = {});
+
+// Runs the scenario in a fresh directory and checks everything it expects; `prepare` runs
+// after the files are made, before the converter starts.
+void CheckScenario(const Scenario& s, const Prepare& prepare = {});
 
 // Every regular file of a directory with its bytes.
 Files DirectoryFiles(const std::string& path);
 
 // The converter started by the shell, for redirections the runner does not offer itself:
 // `line` may use "$LT" for the converter's path.
-RunResult RunShellLine(const TempDir& dir, const std::string& line,
+RunResult RunShellLine(const TempDir& dir, const std::string& line, StdinKind in = StdinKind::Null,
                        StdoutKind out = StdoutKind::File);
 
 // Modification times at full precision.
