@@ -93,12 +93,17 @@ void OpenFiles(const CountedString& inName, const CountedString& outName) {
 
     // The output is never created over the input it reads: the same file under another
     // spelling goes through the temporary file as an in-place conversion does.
+    // Standard input may be redirected from the named output file itself.
     bool sameFile = inName.Length != 0 && Equal(outName, inName);
-    if (!sameFile && inName.Length != 0 && outName.Length != 0) {
+    if (!sameFile && outName.Length != 0) {
         char a[256], b[256];
-        ToZ(inName, a);
         ToZ(outName, b);
-        sameFile = DosSameFile(a, b);
+        if (inName.Length != 0) {
+            ToZ(inName, a);
+            sameFile = DosSameFile(a, b);
+        } else {
+            sameFile = DosHandleIsFile(InFile.Handle, b);
+        }
     }
     if (sameFile || !IsShortName(outName)) {
         UsingTemp = true;

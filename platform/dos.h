@@ -33,6 +33,9 @@ DosAnswer DosSetAttributes(const char* name, uint16_t attributes);  // AX=4301h
 
 // Whether two names denote one file (on DOS: equal canonical names; on the host: one inode).
 bool DosSameFile(const char* a, const char* b);
+// Whether an open handle is the file of a name (standard input redirected from the very file
+// that is named as the output). A platform that cannot tell answers false.
+bool DosHandleIsFile(uint16_t handle, const char* name);
 
 // Drives and directories.
 uint8_t DosCurrentDrive();                                // AH=19h: AL, 0 = A

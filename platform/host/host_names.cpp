@@ -87,3 +87,11 @@ bool DosSameFile(const char* a, const char* b) {
     if (stat(pa.c_str(), &sa) != 0 || stat(pb.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+bool DosHandleIsFile(uint16_t handle, const char* name) {
+    std::string path;
+    if (ResolveDosPath(name, LastPart::MustExist, path) != 0) return false;
+    struct stat sh, sn;
+    if (fstat(handle, &sh) != 0 || stat(path.c_str(), &sn) != 0) return false;
+    return S_ISREG(sh.st_mode) && sh.st_dev == sn.st_dev && sh.st_ino == sn.st_ino;
+}

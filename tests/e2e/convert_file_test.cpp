@@ -1,0 +1,365 @@
+// One file converted: in place through the temporary file, into a second file, between the
+// standard streams; the date and time it keeps; the error report and its exit codes; and the
+// input never overwritten while it is read, whatever name it is given under.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "converter_scenario.h"
+
+namespace {
+
+const std::string kText = "one\ntwo  \r\r\nthree";
+const std::string kConverted = "one\r\ntwo\r\nthree\r\n";
+const Files kA = {{"A.TXT", kText}};
+const timespec kStamp = {981173106, 123456789}; // an old time, to the nanosecond
+
+std::string Progress(const std::string& in, const std::string& out = "") {
+    return kStartLine + "Converting " + in + (out.empty() ? "" : " to " + out) + "\r\n";
+}
+
+void ReadOnly(const std::string& path) {
+    chmod(path.c_str(), 0444);
+}
+
+struct FileCase {
+    Scenario s;
+    Prepare prepare = {};
+};
+
+std::vector<FileCase> Cases() {
+    return {
+        // No temporary file is left behind, and nothing else is created.
+        {{"InPlace",
+          {"A.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("A.TXT"),
+          "",
+          0,
+          {{"A.TXT", kConverted}}}},
+        {{"IntoSecondFile",
+          {"A.TXT", "B.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("A.TXT", "B.TXT"),
+          "",
+          0,
+          {{"A.TXT", kText}, {"B.TXT", kConverted}}}},
+        {{"OverLongerSecondFile",
+          {"A.TXT", "B.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          {{"A.TXT", kText}, {"B.TXT", std::string(5000, 'b')}},
+          Progress("A.TXT", "B.TXT"),
+          "",
+          0,
+          {{"A.TXT", kText}, {"B.TXT", kConverted}}}},
+        {{"IntoLongName",
+          {"A.TXT", "LONGOUTPUTNAME.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("A.TXT", "LONGOUTPUTNAME.TXT"),
+          "",
+          0,
+          {{"A.TXT", kText}, {"LONGOUTPUTNAME.TXT", kConverted}}}},
+        {{"IntoSubdirectory",
+          {"A.TXT", "SUB\\B.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("A.TXT", "SUB\\B.TXT"),
+          "",
+          0,
+          kA},
+         [](const TempDir& d) { mkdir((d / "SUB").c_str(), 0755); }},
+        {{"EmptyInPlace",
+          {"A.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          {{"A.TXT", ""}},
+          Progress("A.TXT"),
+          "",
+          0,
+          {{"A.TXT", ""}}}},
+        {{"EmptyIntoSecondFile",
+          {"A.TXT", "B.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          {{"A.TXT", "\x1a"
+                     "rest"}},
+          Progress("A.TXT", "B.TXT"),
+          "",
+          0,
+          {{"A.TXT", "\x1arest"}, {"B.TXT", ""}}}},
+        // A read-only input is replaced like any other.
+        {{"ReadOnlyInPlace",
+          {"A.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("A.TXT"),
+          "",
+          0,
+          {{"A.TXT", kConverted}}},
+         [](const TempDir& d) { ReadOnly(d / "A.TXT"); }},
+        // A read-only second file is refused, also for a privileged user.
+        {{"ReadOnlyOutput",
+          {"A.TXT", "B.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          {{"A.TXT", kText}, {"B.TXT", "keep\n"}},
+          Progress("A.TXT", "B.TXT"),
+          "\r\nError: Access Denied while Opening B.TXT\r\n",
+          5,
+          {{"A.TXT", kText}, {"B.TXT", "keep\n"}}},
+         [](const TempDir& d) { ReadOnly(d / "B.TXT"); }},
+        {{"ReadOnlyOutputFromPipe",
+          {"B.TXT"},
+          StdinKind::Pipe,
+          StdoutKind::Console,
+          "x\n",
+          {{"B.TXT", "keep\n"}},
+          Progress("", "B.TXT"),
+          "\r\nError: Access Denied while Opening B.TXT\r\n",
+          5,
+          {{"B.TXT", "keep\n"}}},
+         [](const TempDir& d) { ReadOnly(d / "B.TXT"); }},
+        {{"MissingInput",
+          {"NONE.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          {},
+          Progress("NONE.TXT"),
+          "\r\nError: File not Found while Opening NONE.TXT\r\n",
+          2}},
+        {{"MissingInputCreatesNoOutput",
+          {"NONE.TXT", "B.TXT"},
+          StdinKind::Console,
+          StdoutKind::File,
+          "",
+          {},
+          kStartLine,
+          "\r\nError: File not Found while Opening NONE.TXT\r\n",
+          2}},
+        {{"MissingDirectory",
+          {"NODIR\\A.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("NODIR\\A.TXT"),
+          "\r\nError: Directory not Found while Opening NODIR\\A.TXT\r\n",
+          3,
+          kA}},
+        {{"MissingOutputDirectory",
+          {"A.TXT", "NODIR\\B.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("A.TXT", "NODIR\\B.TXT"),
+          "\r\nError: Directory not Found while Opening NODIR\\B.TXT\r\n",
+          3,
+          kA}},
+        // A long output name is written as the temporary file; when it cannot be renamed the
+        // converted text stays there.
+        {{"LongNameInMissingDirectory",
+          {"A.TXT", "NODIR\\LONGOUTPUTNAME.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("A.TXT", "NODIR\\LONGOUTPUTNAME.TXT"),
+          "\r\nError: Directory not Found while Renaming $TEMP.$$$ to "
+          "NODIR\\LONGOUTPUTNAME.TXT\r\n",
+          3,
+          {{"A.TXT", kText}, {"$TEMP.$$$", kConverted}}}},
+        // One file under two names is converted as in place: never truncated while read.
+        {{"SameFileOtherCase",
+          {"a.txt", "A.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("a.txt", "A.TXT"),
+          "",
+          0,
+          {{"A.TXT", kConverted}}}},
+        {{"SameFileThroughDot",
+          {".\\A.TXT", "A.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress(".\\A.TXT", "A.TXT"),
+          "",
+          0,
+          {{"A.TXT", kConverted}}}},
+        {{"SameFileThroughDirectory",
+          {"SUB\\A.TXT", "SUB\\..\\SUB\\a.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          {},
+          Progress("SUB\\A.TXT", "SUB\\..\\SUB\\a.TXT"),
+          "",
+          0,
+          {}},
+         [](const TempDir& d) {
+             mkdir((d / "SUB").c_str(), 0755);
+             WriteFileBytes(d / "SUB/A.TXT", kText);
+         }},
+        {{"HardLink",
+          {"A.TXT", "L.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("A.TXT", "L.TXT"),
+          "",
+          0,
+          {{"A.TXT", kText}, {"L.TXT", kConverted}}},
+         [](const TempDir& d) { link((d / "A.TXT").c_str(), (d / "L.TXT").c_str()); }},
+        {{"SymbolicLinkAsOutput",
+          {"A.TXT", "S.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("A.TXT", "S.TXT"),
+          "",
+          0,
+          {{"A.TXT", kText}, {"S.TXT", kConverted}}},
+         [](const TempDir& d) { symlink("A.TXT", (d / "S.TXT").c_str()); }},
+        {{"SymbolicLinkAsInput",
+          {"S.TXT", "A.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          kA,
+          Progress("S.TXT", "A.TXT"),
+          "",
+          0,
+          {{"A.TXT", kConverted}}},
+         [](const TempDir& d) { symlink("A.TXT", (d / "S.TXT").c_str()); }},
+    };
+}
+
+TEST(ConvertFile, OneFile) {
+    for (const FileCase& c : Cases())
+        CheckScenario(c.s, c.prepare);
+}
+
+// The replaced read-only file is an ordinary file with the old date and time.
+TEST(ConvertFile, ReadOnlyInputBecomesOrdinaryAndKeepsItsTime) {
+    TempDir dir;
+    Scenario s{"ReadOnlyInPlace", {"A.TXT"}};
+    s.before = kA;
+    const RunResult got = RunScenarioIn(dir, s, [](const TempDir& d) {
+        SetModified(d / "A.TXT", kStamp.tv_sec, kStamp.tv_nsec);
+        ReadOnly(d / "A.TXT");
+    });
+    ASSERT_EQ(got.exitCode, 0);
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "A.TXT").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+    EXPECT_TRUE(SameTime(st.st_mtim, kStamp));
+    EXPECT_EQ(ReadFileBytes(dir / "A.TXT"), kConverted);
+}
+
+// The output takes the input's date and time at full precision, by every route.
+TEST(ConvertFile, OutputKeepsTheInputsTime) {
+    struct Route {
+        const char* name;
+        std::vector<std::string> args;
+        const char* output;
+    };
+    for (const Route& route : std::vector<Route>{
+             {"InPlace", {"A.TXT"}, "A.TXT"},
+             {"IntoSecondFile", {"A.TXT", "B.TXT"}, "B.TXT"},
+             {"IntoLongName", {"A.TXT", "LONGOUTPUTNAME.TXT"}, "LONGOUTPUTNAME.TXT"},
+         }) {
+        SCOPED_TRACE(route.name);
+        TempDir dir;
+        Scenario s{route.name, route.args};
+        s.before = kA;
+        const RunResult got = RunScenarioIn(dir, s, [](const TempDir& d) {
+            SetModified(d / "A.TXT", kStamp.tv_sec, kStamp.tv_nsec);
+        });
+        ASSERT_EQ(got.exitCode, 0);
+        EXPECT_TRUE(SameTime(Modified(dir / route.output), kStamp));
+        EXPECT_TRUE(SameTime(Modified(dir / "A.TXT"), kStamp));
+    }
+}
+
+// Standard input to standard output, both files: the output file gets the input's time.
+TEST(ConvertFile, StandardStreamsBothFilesCopyTheTime) {
+    TempDir dir;
+    WriteFileBytes(dir / "in.txt", kText);
+    SetModified(dir / "in.txt", kStamp.tv_sec, kStamp.tv_nsec);
+    const RunResult got = RunShellLine(dir, "\"$LT\" /U NAME.TXT <in.txt >out.txt");
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(ReadFileBytes(dir / "out.txt"), "one\ntwo\nthree\n");
+    EXPECT_TRUE(SameTime(Modified(dir / "out.txt"), kStamp));
+}
+
+// Standard input redirected from the very file that is named as the output: the file is
+// replaced through the temporary file, never emptied before it is read.
+TEST(ConvertFile, StandardInputFromTheNamedOutput) {
+    TempDir dir;
+    WriteFileBytes(dir / "A.TXT", kText);
+    SetModified(dir / "A.TXT", kStamp.tv_sec, kStamp.tv_nsec);
+    const RunResult got =
+        RunShellLine(dir, "exec \"$LT\" a.txt <A.TXT", StdinKind::Null, StdoutKind::Console);
+    EXPECT_EQ(got.out, Progress("", "a.txt"));
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.exitCode, 0);
+    const Files files = DirectoryFiles(dir.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.begin()->second, kConverted);
+    EXPECT_TRUE(SameTime(Modified(dir / files.begin()->first), kStamp));
+}
+
+// An input without a date and time of its own (a pipe): the output keeps its own.
+TEST(ConvertFile, OutputOfAPipeKeepsItsOwnTime) {
+    TempDir dir;
+    Scenario s{"PipeIntoNamedFile", {"B.TXT"}, StdinKind::Pipe, StdoutKind::Console, kText};
+    const time_t before = time(nullptr);
+    const RunResult got = RunScenarioIn(dir, s);
+    ASSERT_EQ(got.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(dir / "B.TXT"), kConverted);
+    EXPECT_GE(Modified(dir / "B.TXT").tv_sec, before - 1);
+    EXPECT_LE(Modified(dir / "B.TXT").tv_sec, time(nullptr) + 1);
+}
+
+// An error number without a text of its own is shown as the number.
+TEST(ConvertFile, ErrorWithoutTextShowsTheNumber) {
+    TempDir dir;
+    WriteFileBytes(dir / "A.TXT", kText);
+    const RunResult got = RunShellLine(dir, "ulimit -n 4; exec \"$LT\" A.TXT B.TXT",
+                                       StdinKind::Console, StdoutKind::Console);
+    EXPECT_EQ(got.out, Progress("A.TXT", "B.TXT"));
+    EXPECT_EQ(got.err, "\r\nError: 4 while Opening B.TXT\r\n");
+    EXPECT_EQ(got.exitCode, 4);
+    EXPECT_EQ(DirectoryFiles(dir.path()), kA);
+}
+
+} // namespace
