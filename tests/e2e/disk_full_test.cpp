@@ -1,0 +1,124 @@
+// A disk that fills up during a conversion, and a file that must move to another device: a
+// small tmpfs mounted in the test's directory (this needs a privileged user; without one the
+// tests are skipped).
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "converter_scenario.h"
+
+namespace {
+
+// A 64 KB file system at dir/FULL for as long as the object lives.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const TempDir& dir) : path_(dir / "FULL") {
+        mkdir(path_.c_str(), 0755);
+        mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) umount(path_.c_str());
+    }
+    bool mounted() const { return mounted_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+// Lines with LF ends, which grow by a CR each when converted.
+std::string UnixText(size_t bytes) {
+    std::string s;
+    while (s.size() < bytes)
+        s += "a line of the text that fills the disk " + std::to_string(s.size()) + "\n";
+    return s;
+}
+
+std::string DosText(const std::string& unix) {
+    std::string s;
+    for (char c : unix)
+        s += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return s;
+}
+
+const std::regex kStop("Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+
+RunResult Convert(const std::string& cwd, std::vector<std::string> args) {
+    RunRequest r;
+    r.program = LinetidyPath();
+    r.cwd = cwd;
+    r.args = std::move(args);
+    r.in = StdinKind::Console;
+    r.out = StdoutKind::Console;
+    r.timeoutSeconds = 10;
+    return RunProgram(r);
+}
+
+void ExpectStop(const RunResult& got, const std::string& progress) {
+    EXPECT_EQ(got.exitCode, 101);
+    EXPECT_EQ(got.err, "");
+    ASSERT_GE(got.out.size(), progress.size());
+    EXPECT_EQ(got.out.substr(0, progress.size()), progress);
+    EXPECT_TRUE(std::regex_match(got.out.substr(progress.size()), kStop)) << got.out;
+}
+
+// In place on the full disk: the input stays byte for byte as it was; the temporary file
+// holds what could be written of the converted text.
+TEST(FullDisk, InPlaceLeavesTheInputAsItWas) {
+    TempDir dir;
+    SmallDisk disk(dir);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string text = UnixText(40000);
+    WriteFileBytes(disk / "A.TXT", text);
+    const RunResult got = Convert(dir / "FULL", {"A.TXT"});
+    ExpectStop(got, "\r\nConverting A.TXT\r\n");
+    EXPECT_EQ(ReadFileBytes(disk / "A.TXT"), text);
+    const std::string partial = ReadFileBytes(disk / "$TEMP.$$$");
+    EXPECT_LT(partial.size(), DosText(text).size());
+    EXPECT_EQ(partial, DosText(text).substr(0, partial.size()));
+}
+
+TEST(FullDisk, IntoSecondFileStops) {
+    TempDir dir;
+    SmallDisk disk(dir);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string text = UnixText(100000);
+    WriteFileBytes(dir / "A.TXT", text);
+    const RunResult got = Convert(dir.path(), {"A.TXT", "FULL\\B.TXT"});
+    ExpectStop(got, "\r\nConverting A.TXT to FULL\\B.TXT\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "A.TXT"), text);
+    EXPECT_EQ(ListDirectory(dir.path()), (std::vector<std::string>{"A.TXT", "FULL"}));
+}
+
+// Standard input into a standard output on the full disk: the stop's own message cannot be
+// stored either, but the exit code tells.
+TEST(FullDisk, StandardOutputOnTheFullDiskStops) {
+    TempDir dir;
+    SmallDisk disk(dir);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    WriteFileBytes(dir / "A.TXT", UnixText(100000));
+    const RunResult got = RunShellLine(dir, "exec \"$LT\" <A.TXT >FULL/OUT.TXT");
+    EXPECT_EQ(got.exitCode, 101);
+    EXPECT_EQ(got.err, "");
+}
+
+// A long output name is written as the temporary file in the current directory; the rename
+// cannot move it to another device, and the converted text stays in the temporary file.
+TEST(FullDisk, RenameToAnotherDeviceIsReported) {
+    TempDir dir;
+    SmallDisk disk(dir);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    WriteFileBytes(dir / "A.TXT", "a\n");
+    const RunResult got = Convert(dir.path(), {"A.TXT", "FULL\\LONGOUTPUTNAME.TXT"});
+    EXPECT_EQ(got.out, "\r\nConverting A.TXT to FULL\\LONGOUTPUTNAME.TXT\r\n");
+    EXPECT_EQ(got.err, "\r\nError: 17 while Renaming $TEMP.$$$ to FULL\\LONGOUTPUTNAME.TXT\r\n");
+    EXPECT_EQ(got.exitCode, 17);
+    EXPECT_EQ(DirectoryFiles(dir.path()), (Files{{"$TEMP.$$$", "a\r\n"}, {"A.TXT", "a\n"}}));
+    EXPECT_TRUE(ListDirectory(dir / "FULL").empty());
+}
+
+} // namespace
