@@ -2,10 +2,11 @@
 //
 // How the host answers, where a real system would decide by its directory layout:
 // - A search takes a snapshot of the directory when it starts: the matching names, "." and ".."
-//   first (not in the root), the others in byte order. Files created or renamed while a search
-//   is open (the converter's temporary file) are therefore never delivered twice, and runs are
-//   reproducible. Each entry's attributes, size and time are read when it is delivered; an
-//   entry that has vanished by then is passed over. No descriptor is held between calls.
+//   first (not in the root), the others in byte order of the names it delivers. Files created or
+//   renamed while a search is open (the converter's temporary file) are therefore never delivered
+//   twice, and runs are reproducible. Each entry's attributes, size and time are read when it is
+//   delivered; an entry that has vanished by then is passed over. No descriptor is held between
+//   calls.
 // - Names beginning with "." (other than "." and "..") are hidden. Symbolic links to
 //   directories are left out of every search, as find leaves them unfollowed, so a walk can
 //   never loop; links to files count as files.
@@ -269,6 +270,25 @@ uint16_t OpenSnapshot(const char* pattern, bool shortNames, uint8_t required, ui
         if (!Wanted(kind, 0, allowed)) continue;
         snap.Names.push_back(name);
         snap.Shown.push_back(shown);
+    }
+    if (shortNames) {
+        // Upper-casing can change the order: deliver in the order of the names shown.
+        std::vector<size_t> order(snap.Names.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const bool da = snap.Shown[a] == "." || snap.Shown[a] == "..";
+            const bool db = snap.Shown[b] == "." || snap.Shown[b] == "..";
+            if (da != db) return da;
+            return !da && snap.Shown[a] < snap.Shown[b];
+        });
+        std::vector<std::string> names, shown;
+        for (size_t k : order) {
+            names.push_back(snap.Names[k]);
+            shown.push_back(snap.Shown[k]);
+        }
+        snap.Names.swap(names);
+        snap.Shown.swap(shown);
     }
     return 0;
 }

@@ -1,0 +1,236 @@
+#include "tests/lfn/fake_dos.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+FakeDos machine;
+
+DosAnswer Ok(uint16_t ax = 0) {
+    return DosAnswer{false, ax};
+}
+DosAnswer Fail(uint16_t code) {
+    return DosAnswer{true, code};
+}
+const DosAnswer kNotOffered{true, 0x7100};
+
+void FillLong(const FakeEntry& e, void* record) {
+    uint8_t* r = static_cast<uint8_t*>(record);
+    std::memset(r, 0xEE, 318); // what a system leaves is not zero
+    r[0] = e.Attributes;
+    r[1] = r[2] = r[3] = 0;
+    std::memcpy(r + 44, e.Name.c_str(), std::min<size_t>(e.Name.size() + 1, 260));
+    std::memcpy(r + 304, e.ShortName.c_str(), std::min<size_t>(e.ShortName.size() + 1, 14));
+}
+
+void FillShort(const FakeEntry& e) {
+    uint8_t* dta = static_cast<uint8_t*>(machine.TransferArea);
+    dta[21] = e.Attributes;
+    dta[22] = 0x34; // time 1234h, date 5678h
+    dta[23] = 0x12;
+    dta[24] = 0x78;
+    dta[25] = 0x56;
+    dta[26] = 100;
+    dta[27] = dta[28] = dta[29] = 0;
+    const std::string& n = e.ShortName.empty() ? e.Name : e.ShortName;
+    std::memset(dta + 30, 0, 13);
+    std::memcpy(dta + 30, n.c_str(), std::min<size_t>(n.size(), 12));
+}
+
+} // namespace
+
+FakeDos& Fake() {
+    return machine;
+}
+
+void ResetFake() {
+    machine = FakeDos{};
+}
+
+// Canonical names and the NetWare shell.
+DosAnswer DosTrueName(const char* path, char* canonical) {
+    machine.TrueNameReceived.emplace_back(path);
+    std::string answer = path;
+    DosAnswer a = Ok();
+    if (machine.TrueName) a = machine.TrueName(path, answer);
+    // The system writes up to 128 bytes; an answer of 128 bytes comes without its NUL.
+    std::memcpy(canonical, answer.data(), std::min<size_t>(answer.size(), 128));
+    if (answer.size() < 128) canonical[answer.size()] = 0;
+    return a;
+}
+uint8_t DosNetDefaultConnection() {
+    return machine.Connection;
+}
+const uint8_t* DosNetServerNameTable() {
+    return machine.HasServerTable ? machine.ServerTable.data() : nullptr;
+}
+
+// Drives and directories.
+uint8_t DosCurrentDrive() {
+    return machine.CurrentDrive;
+}
+uint8_t DosSelectDrive(uint8_t drive) {
+    machine.CurrentDrive = drive;
+    return 26;
+}
+DosAnswer DosCurrentDirectory(uint8_t drive, char* path) {
+    const uint8_t number = drive == 0 ? static_cast<uint8_t>(machine.CurrentDrive + 1) : drive;
+    for (uint8_t d : machine.FailingDirectoryDrives)
+        if (d == number) return Fail(15);
+    const std::string dir = machine.Directories[number];
+    std::memcpy(path, dir.c_str(), std::min<size_t>(dir.size() + 1, 64));
+    path[63] = 0;
+    return Ok();
+}
+DosAnswer DosChangeDirectory(const char*) {
+    return Ok();
+}
+
+// Searches.
+void DosSetTransferArea(void* area) {
+    machine.TransferArea = area;
+    machine.TransferAreasSet.push_back(area);
+}
+DosAnswer DosFindFirst(const char* pattern, uint16_t attributes) {
+    ++machine.ShortFirstCalls;
+    machine.ShortPatterns.emplace_back(pattern);
+    machine.ShortMasks.push_back(attributes);
+    if (machine.ShortFirstError != 0) return Fail(machine.ShortFirstError);
+    if (machine.ShortEntries.empty()) return Fail(18);
+    uint8_t* dta = static_cast<uint8_t*>(machine.TransferArea);
+    dta[0] = 1; // the next entry, kept in the search state as DOS keeps its own
+    FillShort(machine.ShortEntries[0]);
+    return Ok();
+}
+DosAnswer DosFindNext() {
+    ++machine.ShortNextCalls;
+    uint8_t* dta = static_cast<uint8_t*>(machine.TransferArea);
+    const size_t k = dta[0];
+    if (k >= machine.ShortEntries.size()) return Fail(18);
+    dta[0] = static_cast<uint8_t>(k + 1);
+    FillShort(machine.ShortEntries[k]);
+    return Ok();
+}
+DosAnswer DosLfnFindFirst(const char* pattern, uint8_t, uint8_t, uint16_t, void* record,
+                          uint16_t& nameFlags) {
+    ++machine.LongFirstCalls;
+    machine.LongPatterns.emplace_back(pattern);
+    if (!machine.LongNamesOffered) return kNotOffered;
+    if (machine.LongFirstError != 0) return Fail(machine.LongFirstError);
+    if (machine.LongEntries.empty()) return Fail(2);
+    const uint16_t handle = machine.NextHandle++;
+    machine.OpenLongSearches[handle] = 1;
+    FillLong(machine.LongEntries[0], record);
+    nameFlags = 0x0003;
+    return Ok(handle);
+}
+DosAnswer DosLfnFindNext(uint16_t handle, uint16_t, void* record, uint16_t& nameFlags) {
+    if (!machine.LongNamesOffered) return kNotOffered;
+    auto it = machine.OpenLongSearches.find(handle);
+    if (it == machine.OpenLongSearches.end()) return Fail(6);
+    if (it->second >= machine.LongEntries.size()) return Fail(18);
+    FillLong(machine.LongEntries[it->second++], record);
+    nameFlags = 0x0001;
+    return Ok();
+}
+DosAnswer DosLfnFindClose(uint16_t handle) {
+    if (!machine.LongNamesOffered) return kNotOffered;
+    machine.ClosedHandles.push_back(handle);
+    if (machine.OpenLongSearches.erase(handle) == 0) return Fail(6);
+    return Ok();
+}
+
+// What the tests here do not script answers as a system without the service would.
+DosAnswer DosOpen(const char*, uint8_t) {
+    return Fail(2);
+}
+DosAnswer DosCreate(const char*, uint16_t) {
+    return Fail(5);
+}
+DosAnswer DosClose(uint16_t) {
+    return Ok();
+}
+DosAnswer DosRead(uint16_t, void*, uint16_t) {
+    return Ok(0);
+}
+DosAnswer DosWrite(uint16_t, const void*, uint16_t count) {
+    return Ok(count);
+}
+DosAnswer DosSeek(uint16_t, uint8_t, int32_t, uint32_t& position) {
+    position = 0;
+    return Ok();
+}
+DosAnswer DosGetFileTime(uint16_t, uint16_t& time, uint16_t& date) {
+    time = date = 0;
+    return Ok();
+}
+DosAnswer DosSetFileTime(uint16_t, uint16_t, uint16_t) {
+    return Ok();
+}
+DosAnswer DosDeviceInfo(uint16_t, uint16_t& info) {
+    info = 0;
+    return Ok();
+}
+DosAnswer DosDelete(const char*) {
+    return Fail(2);
+}
+DosAnswer DosRename(const char*, const char*) {
+    return Fail(2);
+}
+DosAnswer DosGetAttributes(const char*, uint16_t& attributes) {
+    attributes = 0;
+    return Fail(2);
+}
+DosAnswer DosSetAttributes(const char*, uint16_t) {
+    return Fail(2);
+}
+bool DosSameFile(const char*, const char*) {
+    return false;
+}
+DosAnswer DosLfnDelete(const char*, uint16_t, uint8_t, uint8_t) {
+    return kNotOffered;
+}
+DosAnswer DosLfnAttributes(const char*, uint8_t, uint16_t&) {
+    return kNotOffered;
+}
+DosAnswer DosLfnRename(const char*, const char*) {
+    return kNotOffered;
+}
+DosAnswer DosLfnPathName(const char*, uint8_t, uint8_t, char*) {
+    return kNotOffered;
+}
+uint16_t DosVersion() {
+    return 0x0007;
+}
+DosAnswer DosCountryInfo(uint8_t*) {
+    return Fail(1);
+}
+uint8_t CallCaseMap(uint32_t, uint8_t character) {
+    return character;
+}
+void DosExit(uint8_t code) {
+    std::exit(code);
+}
+bool BiosKeyWaiting() {
+    return true;
+}
+uint16_t BiosReadKey() {
+    return 0x1C0D;
+}
+uint8_t ReleaseSliceRequest() {
+    return 0x80;
+}
+void DosIdleCall() {}
+const uint8_t* ProcessCommandTail() {
+    static const uint8_t tail[] = {0, '\r'};
+    return tail;
+}
+const char* ProcessProgramPath() {
+    return "C:\\LINETIDY.EXE";
+}
+const char* ProcessEnvironment() {
+    return "\0";
+}
+void ProgramMain() {}

@@ -1,0 +1,286 @@
+// Canonical full paths over a scripted machine: C: current with \WORK as its directory, D:
+// at its root, FS1 the default NetWare server.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "lfn/full_path.h"
+#include "tests/lfn/fake_dos.h"
+
+namespace {
+
+std::string Str(const CountedString& s) {
+    return std::string(s.Text, s.Length);
+}
+
+CountedString Counted(const std::string& text) {
+    CountedString s;
+    s.Length = 0;
+    AppendBytes(s, text.data(), static_cast<uint16_t>(text.size()));
+    return s;
+}
+
+void SetServers(uint8_t connection) {
+    FakeDos& f = Fake();
+    f.Connection = connection;
+    f.HasServerTable = true;
+    f.ServerTable.assign(8 * 48, 0);
+    const char* names[] = {"FS1", "FS2", "ARCHIVE"};
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(f.ServerTable.data() + i * 48, names[i], std::strlen(names[i]));
+}
+
+class FullPathTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetFake();
+        Fake().CurrentDrive = 2;
+        Fake().Directories[3] = "WORK";
+        Fake().Directories[4] = "";
+        SetServers(1);
+    }
+    std::string Full(const std::string& in) {
+        CountedString out;
+        FullPath(Counted(in), out);
+        return Str(out);
+    }
+    std::string Received() const {
+        return Fake().TrueNameReceived.empty() ? "(none)" : Fake().TrueNameReceived.back();
+    }
+    void Answer(const std::string& answer, DosAnswer a = DosAnswer{false, 0}) {
+        Fake().TrueName = [answer, a](const std::string&, std::string& out) {
+            out = answer;
+            return a;
+        };
+    }
+};
+
+struct LocalCase {
+    const char* input;
+    const char* result;
+};
+
+const LocalCase kLocal[] = {
+    {"", "C:\\WORK"},
+    {"C:", "C:\\WORK"},
+    {"C:\\", "C:\\"},
+    {"c:\\", "C:\\"},
+    {"SUB", "C:\\WORK\\SUB"},
+    {"sub\\", "C:\\WORK\\SUB"},
+    {"..\\X", "C:\\X"},
+    {"..", "C:\\"},
+    {".", "C:\\WORK"},
+    {"\\", "C:\\"},
+    {"D:", "D:\\"},
+    {"D:\\X\\..\\..", "D:\\"},
+    {"C:\\WORK\\\\SUB\\", "C:\\WORK\\SUB"},
+    {"x:\\a\\.\\b", "X:\\A\\B"},
+    {"*.HTM", "C:\\WORK\\*.HTM"},
+    {"C:/A/B", "C:\\WORK\\/A/B"},
+    {"  SUB \t", "C:\\WORK\\SUB"},
+    {"C:\\A\\...\\B.C.D", "C:\\A\\...\\B.C.D"},
+    {"\\..\\..\\X", "C:\\X"},
+    {"d:sub", "D:\\SUB"},
+};
+
+TEST_F(FullPathTest, LocalPathsAreCompletedFoldedAndUpperCased) {
+    for (const LocalCase& c : kLocal) {
+        EXPECT_EQ(Full(c.input), c.result) << "input \"" << c.input << "\"";
+        EXPECT_TRUE(Fake().TrueNameReceived.empty()) << c.input;
+    }
+}
+
+TEST_F(FullPathTest, AFailedCurrentDirectoryMakesTheRootTheBase) {
+    Fake().FailingDirectoryDrives = {3};
+    EXPECT_EQ(Full("SUB"), "C:\\SUB");
+}
+
+TEST_F(FullPathTest, ALongExpansionIsCutAt255BytesAndFoldedFirst) {
+    Fake().Directories[3] = std::string(63, 'W');
+    const std::string name(250, 'n');
+    const std::string full = Full(name);
+    EXPECT_EQ(full.size(), 255u);
+    EXPECT_EQ(full.substr(0, 67), "C:\\" + std::string(63, 'W') + "\\");
+    // A ".." that undoes the deep directory is folded before the result is cut.
+    EXPECT_EQ(Full("..\\" + std::string(200, 'x')), "C:\\" + std::string(200, 'X'));
+}
+
+struct NetCase {
+    const char* input;
+    const char* received;
+    const char* result;
+};
+
+const NetCase kEcho[] = {
+    {"\\\\SERVER\\VOL\\DIR", "\\\\SERVER\\VOL\\DIR", "\\\\SERVER\\VOL\\DIR"},
+    {"\\\\SERVER\\VOL\\DIR\\", "\\\\SERVER\\VOL\\DIR", "\\\\SERVER\\VOL\\DIR"},
+    {"\\\\\\\\SERVER\\\\VOL", "\\\\SERVER\\VOL", "\\\\SERVER\\VOL"},
+    {"\\\\SERVER", "\\\\SERVER", "\\\\SERVER"},
+    {"SYS:PUBLIC", "\\\\FS1\\SYS\\PUBLIC", "FS1/SYS:PUBLIC"},
+    {"SYS:\\PUBLIC", "\\\\FS1\\SYS\\PUBLIC", "FS1/SYS:PUBLIC"},
+    {"FS2/VOL1:DIR", "\\\\FS2\\VOL1\\DIR", "FS2/VOL1:DIR"},
+    {"FS2/VOL1:DIR/SUB", "\\\\FS2\\VOL1\\DIR\\SUB", "FS2/VOL1:DIR\\SUB"},
+    {"sys:public", "\\\\FS1\\sys\\public", "FS1/sys:public"},
+};
+
+TEST_F(FullPathTest, NetworkNamesGoThroughTheCanonicalNameRequest) {
+    for (const NetCase& c : kEcho) {
+        Fake().TrueNameReceived.clear();
+        EXPECT_EQ(Full(c.input), c.result) << c.input;
+        EXPECT_EQ(Received(), c.received) << c.input;
+    }
+}
+
+TEST_F(FullPathTest, AVolumeAloneGetsTheDotAndComesBackWithItsColon) {
+    Answer("\\\\FS1\\SYS");
+    EXPECT_EQ(Full("SYS:"), "FS1/SYS:");
+    EXPECT_EQ(Received(), "\\\\FS1\\SYS\\.");
+}
+
+TEST_F(FullPathTest, AnotherDefaultConnectionNamesItsServer) {
+    SetServers(3);
+    EXPECT_EQ(Full("SYS:PUBLIC"), "ARCHIVE/SYS:PUBLIC");
+}
+
+struct AnswerCase {
+    const char* name;
+    const char* input;
+    std::string answer;
+    const char* result;
+};
+
+const AnswerCase kAnswers[] = {
+    {"drive before UNC", "\\\\SERVER\\VOL", "X:\\\\SERVER\\VOL", "\\\\SERVER\\VOL"},
+    {"0AAh becomes star", "\\\\SERVER\\VOL\\X", "\\\\SERVER\\VOL\\\xAA.TXT",
+     "\\\\SERVER\\VOL\\*.TXT"},
+    {"slash becomes backslash", "\\\\SERVER\\VOL", "\\\\SERVER/VOL/DIR", "\\\\SERVER\\VOL\\DIR"},
+    {"drive form to NetWare", "SYS:PUBLIC", "F:\\PUBLIC", "F:\\PUBLIC"},
+    {"NetWare answer without backslash", "SYS:PUBLIC", "\\\\FS1", ""},
+    {"NetWare 0AAh", "SYS:\\*.TXT", "\\\\FS1\\SYS\\\xAA.TXT", "FS1/SYS:*.TXT"},
+    {"NetWare drive before UNC", "SYS:DIR", "Q:\\\\FS1\\SYS\\DIR", "FS1/SYS:DIR"},
+};
+
+TEST_F(FullPathTest, AnswersOfTheCanonicalNameRequestAreMended) {
+    for (const AnswerCase& c : kAnswers) {
+        Answer(c.answer);
+        EXPECT_EQ(Full(c.input), c.result) << c.name;
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    DosAnswer answer;
+};
+
+const FailureCase kFailures[] = {
+    {"path not found in AL, no carry", {false, 0x0003}},
+    {"invalid drive in AL, no carry", {false, 0x000F}},
+    {"path not found with carry", {true, 0x0003}},
+    {"another failure with carry", {true, 0x0002}},
+    {"access denied with carry", {true, 0x0005}},
+};
+
+TEST_F(FullPathTest, AFailedCanonicalNameGivesAnEmptyPath) {
+    for (const FailureCase& c : kFailures) {
+        Answer("\\\\GARBAGE\\NAME", c.answer);
+        EXPECT_EQ(Full("\\\\SERVER\\VOL"), "") << c.name;
+        EXPECT_EQ(Full("SYS:PUBLIC"), "") << c.name;
+    }
+}
+
+TEST_F(FullPathTest, AnAnswerWithoutItsNulStopsAt128Bytes) {
+    Answer(std::string(140, 'A'));
+    CountedString p = Counted("\\\\S\\V");
+    TrueName(p);
+    EXPECT_EQ(Str(p), std::string(128, 'A'));
+}
+
+TEST_F(FullPathTest, TrueNameOfA255BytePathIsEmptyWithoutARequest) {
+    CountedString p = Counted("\\\\" + std::string(253, 'S'));
+    TrueName(p);
+    EXPECT_EQ(p.Length, 0);
+    EXPECT_TRUE(Fake().TrueNameReceived.empty());
+    p = Counted("\\\\" + std::string(252, 'S'));
+    TrueName(p);
+    EXPECT_EQ(Received().size(), 254u);
+    EXPECT_EQ(p.Length, 128); // the request's buffer holds 128 bytes
+}
+
+struct ServerCase {
+    const char* name;
+    uint8_t connection;
+    bool table;
+    const char* result;
+};
+
+const ServerCase kServers[] = {
+    {"first connection", 1, true, "FS1"},
+    {"second connection", 2, true, "FS2"},
+    {"empty entry", 8, true, ""},
+    {"no shell answers 0", 0, true, ""},
+    {"connection 9 is outside the table", 9, true, ""},
+    {"connection 255", 255, true, ""},
+    {"no table", 1, false, ""},
+};
+
+TEST_F(FullPathTest, DefaultServerNameNeverReadsOutsideTheTable) {
+    for (const ServerCase& c : kServers) {
+        SetServers(c.connection);
+        Fake().HasServerTable = c.table;
+        CountedString s;
+        DefaultServerName(s);
+        EXPECT_EQ(Str(s), c.result) << c.name;
+    }
+}
+
+TEST_F(FullPathTest, AServerNameFillingItsEntryStopsAtTheEntry) {
+    SetServers(8);
+    std::memset(Fake().ServerTable.data() + 7 * 48, 'Z', 48);
+    CountedString s;
+    DefaultServerName(s);
+    EXPECT_EQ(Str(s), std::string(48, 'Z'));
+}
+
+TEST_F(FullPathTest, WithoutAShellAVolumeNameGoesOutWithoutServer) {
+    Fake().Connection = 0;
+    Fake().HasServerTable = false;
+    Answer("", DosAnswer{true, 3});
+    EXPECT_EQ(Full("SYS:PUBLIC"), "");
+    EXPECT_EQ(Received(), "\\\\\\SYS\\PUBLIC");
+}
+
+struct StringCase {
+    const char* input;
+    const char* result;
+};
+
+TEST(CollapseBackslashes, RunsShrinkToOneAndAUncPairStays) {
+    const StringCase cases[] = {
+        {"\\\\", "\\"},       {"\\\\\\\\SERVER", "\\\\SERVER"}, {"C:\\\\", "C:\\"},
+        {"A\\\\\\B", "A\\B"}, {"  \\\\S\\V  ", "\\\\S\\V"},     {"", ""},
+    };
+    for (const StringCase& c : cases) {
+        CountedString s = Counted(c.input);
+        CollapseBackslashes(s);
+        EXPECT_EQ(Str(s), c.result) << c.input;
+    }
+}
+
+TEST(DropTrailingBackslash, OnlyAfterSomethingOtherThanAColon) {
+    const StringCase cases[] = {
+        {"AB\\", "AB"}, {"A\\", "A\\"}, {"C:\\", "C:\\"}, {"\\", "\\"}, {"AB\\\\", "AB"},
+    };
+    for (const StringCase& c : cases) {
+        CountedString s = Counted(c.input);
+        DropTrailingBackslash(s);
+        EXPECT_EQ(Str(s), c.result) << c.input;
+    }
+}
+
+TEST(LastChar, IsZeroForAnEmptyString) {
+    EXPECT_EQ(LastChar(Counted("")), 0);
+    EXPECT_EQ(LastChar(Counted("AB")), 'B');
+}
+
+} // namespace
