@@ -177,10 +177,14 @@ RunResult RunProgram(const RunRequest& r) {
     int status = 0;
     bool exited = false;
     std::string console, piped;
+    // The program may close its last handle on the terminal (standard output) before it ends;
+    // the terminal then reads as hung up, but it stays open until the program has ended, since
+    // closing it would send the program a hangup signal.
+    bool masterHungUp = false;
     for (;;) {
         pollfd fds[2];
         int n = 0;
-        if (master >= 0) fds[n++] = {master, POLLIN, 0};
+        if (master >= 0 && !masterHungUp) fds[n++] = {master, POLLIN, 0};
         if (r.out == StdoutKind::Pipe && outPipe[0] >= 0) fds[n++] = {outPipe[0], POLLIN, 0};
         if (n > 0)
             poll(fds, static_cast<nfds_t>(n), 20);
@@ -193,8 +197,7 @@ RunResult RunProgram(const RunRequest& r) {
             if (got > 0) {
                 (fds[i].fd == master ? console : piped).append(buf, static_cast<size_t>(got));
             } else if (fds[i].fd == master) {
-                close(master);
-                master = -1;
+                masterHungUp = true;
             } else {
                 close(outPipe[0]);
                 outPipe[0] = -1;
