@@ -3,6 +3,8 @@
 // the summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "converter_scenario.h"
 
 namespace {
@@ -162,6 +164,81 @@ std::vector<Scenario> Cases() {
          0,
          {{"A.TXT", ""}}},
     };
+}
+
+// The summary: only when more than one file was converted, and never with /Q. Standard
+// output is redirected, so that no progress lines stand before it.
+std::vector<Scenario> SummaryCases() {
+    const Files three = {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}, {"D.DOC", "d"}};
+    const Files threeConverted = {
+        {"A.TXT", "a\r\n"}, {"B.TXT", "b\r\n"}, {"C.TXT", "c\r\n"}, {"D.DOC", "d"}};
+    return {
+        {"ThreeFiles",
+         {"*.TXT"},
+         StdinKind::Console,
+         StdoutKind::File,
+         "",
+         three,
+         kStartLine + "\r\n3 Files Converted\r\n",
+         "",
+         0,
+         threeConverted},
+        {"ThreeFilesQuiet",
+         {"*.TXT", "/Q"},
+         StdinKind::Console,
+         StdoutKind::File,
+         "",
+         three,
+         kStartLine,
+         "",
+         0,
+         threeConverted},
+        {"OneFile",
+         {"*.DOC"},
+         StdinKind::Console,
+         StdoutKind::File,
+         "",
+         three,
+         kStartLine,
+         "",
+         0,
+         {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}, {"D.DOC", "d\r\n"}}},
+        {"NoFile",
+         {"*.HTM"},
+         StdinKind::Console,
+         StdoutKind::File,
+         "",
+         three,
+         kStartLine,
+         "",
+         0,
+         three},
+    };
+}
+
+TEST(Names, SummaryAfterSeveralFiles) {
+    for (const Scenario& s : SummaryCases())
+        CheckScenario(s);
+}
+
+// At the console each file has its progress line, in the order the directory gives them.
+TEST(Names, ProgressLinesBeforeTheSummary) {
+    TempDir dir;
+    Scenario s{"ThreeFilesAtTheConsole", {"*.TXT"}};
+    s.before = {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}};
+    const RunResult got = RunScenarioIn(dir, s);
+    EXPECT_EQ(got.exitCode, 0);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = got.out.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(got.out.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 6u) << got.out;
+    EXPECT_EQ(lines[0], "");
+    std::vector<std::string> progress(lines.begin() + 1, lines.begin() + 4);
+    std::sort(progress.begin(), progress.end());
+    EXPECT_EQ(progress, (std::vector<std::string>{"Converting A.TXT", "Converting B.TXT",
+                                                  "Converting C.TXT"}));
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "3 Files Converted");
 }
 
 TEST(Names, ChosenByWhatTheStreamsAre) {

@@ -54,6 +54,11 @@ std::vector<OptionCase> Cases() {
              std::string(20, 'x') + "\r\n"},
         {"UnixThenMac", {"FILE.TXT", "/U", "/M"}, "a\r\nb\n", "a\rb\r"},
         {"MacThenUnix", {"/M", "FILE.TXT", "/U"}, "a\r\nb\n", "a\rb\r"},
+        // The expansion of tabs is never cut short, also beyond 255 columns.
+        {"TabsExpandedBeyondTheWidth",
+         {"FILE.TXT", "/T"},
+         std::string(40, '\t') + "x\n",
+         std::string(320, ' ') + "x\r\n"},
         {"RunTogether",
          {"FILE.TXT", "/u/T/w:12"},
          "a\tb c d e f g h\n",
