@@ -300,6 +300,53 @@ TEST(ConvertFile, OneFile) {
         CheckScenario(c.s, c.prepare);
 }
 
+// The temporary file lies in the current directory, and the rename moves it to the input's.
+TEST(ConvertFile, InPlaceInSubdirectoryLandsThere) {
+    TempDir dir;
+    mkdir((dir / "SUB").c_str(), 0755);
+    WriteFileBytes(dir / "SUB/A.TXT", kText);
+    ReadOnly(dir / "SUB/A.TXT");
+    Scenario s{"InPlaceInSubdirectory", {"SUB\\A.TXT", "/U"}};
+    const RunResult got = RunScenarioIn(dir, s);
+    EXPECT_EQ(got.out, Progress("SUB\\A.TXT"));
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>{"SUB"});
+    EXPECT_EQ(DirectoryFiles(dir / "SUB"), (Files{{"A.TXT", "one\ntwo\nthree\n"}}));
+}
+
+// Whether an output name is an 8.3 name decides whether the output is created directly or
+// written as the temporary file and renamed: in a missing directory the first fails when it
+// is opened, the second when it is renamed.
+TEST(ConvertFile, OnlyEightDotThreeNamesAreCreatedDirectly) {
+    struct Name {
+        const char* name;
+        bool shortName;
+    };
+    for (const Name& n : std::vector<Name>{{"README.TXT", true},
+                                           {"ABCDEFGH", true},
+                                           {"A.B.C", true},
+                                           {"readme.txt", true},
+                                           {"LONGFILENAME.TXT", false},
+                                           {"ABCDEFGHI", false},
+                                           {"ABCDEFGHI.TX", false},
+                                           {"NOTES.HTML", false}}) {
+        const std::string out = std::string("NODIR\\") + n.name;
+        Scenario s{n.name, {"A.TXT", out}};
+        s.before = kA;
+        s.expectOut = Progress("A.TXT", out);
+        s.exitCode = 3;
+        if (n.shortName) {
+            s.expectErr = "\r\nError: Directory not Found while Opening " + out + "\r\n";
+            s.after = kA;
+        } else {
+            s.expectErr =
+                "\r\nError: Directory not Found while Renaming $TEMP.$$$ to " + out + "\r\n";
+            s.after = {{"A.TXT", kText}, {"$TEMP.$$$", kConverted}};
+        }
+        CheckScenario(s);
+    }
+}
+
 // The replaced read-only file is an ordinary file with the old date and time.
 TEST(ConvertFile, ReadOnlyInputBecomesOrdinaryAndKeepsItsTime) {
     TempDir dir;
