@@ -25,6 +25,20 @@ void ContextFor(CountedString& context, const char* what, const CountedString& n
     AppendString(context, name);
 }
 
+// Whether a name denotes the file being read: the same text, the same file by its names, or
+// the file behind the input handle (standard input may be redirected from it).
+bool IsInputFile(const CountedString& inName, const CountedString& name) {
+    if (inName.Length != 0 && Equal(name, inName)) return true;
+    char z[256];
+    ToZ(name, z);
+    if (inName.Length != 0) {
+        char in[256];
+        ToZ(inName, in);
+        if (DosSameFile(in, z)) return true;
+    }
+    return DosHandleIsFile(InFile.Handle, z);
+}
+
 } // namespace
 
 void ResetFileState() {
@@ -92,22 +106,14 @@ void OpenFiles(const CountedString& inName, const CountedString& outName) {
     ReadStamp(InFile.Handle);
 
     // The output is never created over the input it reads: the same file under another
-    // spelling goes through the temporary file as an in-place conversion does.
-    // Standard input may be redirected from the named output file itself.
-    bool sameFile = inName.Length != 0 && Equal(outName, inName);
-    if (!sameFile && outName.Length != 0) {
-        char a[256], b[256];
-        ToZ(outName, b);
-        if (inName.Length != 0) {
-            ToZ(inName, a);
-            sameFile = DosSameFile(a, b);
-        } else {
-            sameFile = DosHandleIsFile(InFile.Handle, b);
-        }
-    }
-    if (sameFile || !IsShortName(outName)) {
+    // spelling goes through the temporary file as an in-place conversion does. When the input
+    // is the temporary file itself there is nowhere to write, and it is refused untouched.
+    if ((outName.Length != 0 && IsInputFile(inName, outName)) || !IsShortName(outName)) {
         UsingTemp = true;
-        CreateOutput(OutFile, TempName);
+        if (IsInputFile(inName, TempName))
+            ErrorCode = 5;
+        else
+            CreateOutput(OutFile, TempName);
     } else {
         CreateOutput(OutFile, outName);
     }

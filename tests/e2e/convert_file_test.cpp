@@ -224,6 +224,49 @@ std::vector<FileCase> Cases() {
           5,
           {{"A.TXT", kText}, {"$TEMP.$$$", kConverted}}},
          [](const TempDir& d) { mkdir((d / "SUBDIRECTORY").c_str(), 0755); }},
+        // The temporary file: an old one is replaced; a read-only one stops the conversion;
+        // and converted itself it is refused, never emptied.
+        {{"OldTemporaryFileReplaced",
+          {"A.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          {{"A.TXT", kText}, {"$TEMP.$$$", std::string(3000, 't')}},
+          Progress("A.TXT"),
+          "",
+          0,
+          {{"A.TXT", kConverted}}}},
+        {{"ReadOnlyTemporaryFile",
+          {"A.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          {{"A.TXT", kText}, {"$TEMP.$$$", "t"}},
+          Progress("A.TXT"),
+          "\r\nError: Access Denied while Opening A.TXT\r\n",
+          5,
+          {{"A.TXT", kText}, {"$TEMP.$$$", "t"}}},
+         [](const TempDir& d) { ReadOnly(d / "$TEMP.$$$"); }},
+        {{"TemporaryFileInPlace",
+          {"$temp.$$$"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          {{"$TEMP.$$$", kText}},
+          Progress("$temp.$$$"),
+          "\r\nError: Access Denied while Opening $temp.$$$\r\n",
+          5,
+          {{"$TEMP.$$$", kText}}}},
+        {{"TemporaryFileIntoLongName",
+          {"$TEMP.$$$", "LONGOUTPUTNAME.TXT"},
+          StdinKind::Console,
+          StdoutKind::Console,
+          "",
+          {{"$TEMP.$$$", kText}},
+          Progress("$TEMP.$$$", "LONGOUTPUTNAME.TXT"),
+          "\r\nError: Access Denied while Opening LONGOUTPUTNAME.TXT\r\n",
+          5,
+          {{"$TEMP.$$$", kText}}}},
         // One file under two names is converted as in place: never truncated while read.
         {{"SameFileOtherCase",
           {"a.txt", "A.TXT"},
@@ -416,6 +459,19 @@ TEST(ConvertFile, StandardInputFromTheNamedOutput) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files.begin()->second, kConverted);
     EXPECT_TRUE(SameTime(Modified(dir / files.begin()->first), kStamp));
+}
+
+// ... and so is the temporary file as redirected standard input when a long output name
+// would be written through it.
+TEST(ConvertFile, StandardInputFromTheTemporaryFileIsRefused) {
+    TempDir dir;
+    WriteFileBytes(dir / "$TEMP.$$$", kText);
+    const RunResult got = RunShellLine(dir, "exec \"$LT\" LONGOUTPUTNAME.TXT <'$TEMP.$$$'",
+                                       StdinKind::Null, StdoutKind::Console);
+    EXPECT_EQ(got.out, Progress("", "LONGOUTPUTNAME.TXT"));
+    EXPECT_EQ(got.err, "\r\nError: Access Denied while Opening LONGOUTPUTNAME.TXT\r\n");
+    EXPECT_EQ(got.exitCode, 5);
+    EXPECT_EQ(DirectoryFiles(dir.path()), (Files{{"$TEMP.$$$", kText}}));
 }
 
 // An input without a date and time of its own (a pipe): the output keeps its own.
