@@ -121,17 +121,22 @@ void ParseOptions() {
             if (dir.Length == 2 && dir.Text[1] == ':') Append(dir, '\\');
             Delete(InName, 1, slash);
         } else {
-            // No directory part at all (a volume root in server/volume: form): walk the
-            // directory the pattern names up to its colon, or the current one.
+            // No backslash at all: a pattern at the root of a NetWare volume, which the
+            // canonical form writes as server/volume:pattern. The walk starts at that volume's
+            // root, server/volume: with its colon, and the pattern is what follows the colon.
             const uint8_t colon = FindChar(InName, ':');
             if (colon > 0) {
                 AppendBytes(dir, InName.Text, colon);
                 Delete(InName, 1, colon);
-            } else {
-                Append(dir, '.');
             }
         }
-        FullPath(dir, WalkRoot);
+        // Without a directory part (the canonical name could not be formed, as for a network
+        // name that no redirector knows) there is nothing to walk: the walk enters no directory
+        // rather than taking the current one.
+        if (dir.Length > 0)
+            FullPath(dir, WalkRoot);
+        else
+            WalkRoot.Length = 0;
     }
 
     WriteLineEnd();

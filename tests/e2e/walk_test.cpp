@@ -1,0 +1,306 @@
+// Wildcards and the /S walk end to end: which files are converted, in which order, the
+// directory headers and the summary byte for byte, and the exit codes. Every test also runs
+// with the host's long-name services switched off (see CMakeLists.txt); names are written in
+// upper case where both kinds of search must show the same.
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "converter_scenario.h"
+#include "program_runner.h"
+
+namespace {
+
+const std::string kUnix = "one\ntwo\n";
+const std::string kDos = "one\r\ntwo\r\n";
+
+bool LongNamesOff() {
+    const char* v = std::getenv("DOSHOST_LFN");
+    return v != nullptr && (std::string(v) == "off" || std::string(v) == "0");
+}
+
+// A tree in a fresh directory: names ending in "/" are directories, the others files.
+class Tree {
+  public:
+    explicit Tree(const std::vector<std::string>& entries) {
+        char real[PATH_MAX];
+        root_ = realpath(dir_.path().c_str(), real) != nullptr ? real : dir_.path();
+        for (const std::string& e : entries) {
+            if (!e.empty() && e.back() == '/')
+                MakeDirs(e);
+            else
+                WriteFileBytes(Path(e), kUnix);
+        }
+    }
+    std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+    // The directory as the converter names it: drive C: over the host root, backslashes.
+    std::string Dos(const std::string& relative = "") const {
+        std::string p = "C:" + root_ + (relative.empty() ? "" : "/" + relative);
+        for (char& c : p)
+            if (c == '/') c = '\\';
+        return p;
+    }
+    std::string Read(const std::string& relative) const { return ReadFileBytes(Path(relative)); }
+    RunResult Run(const std::vector<std::string>& args, StdoutKind out = StdoutKind::Console,
+                  const std::string& cwd = "") const {
+        RunRequest r;
+        r.program = LinetidyPath();
+        r.args = args;
+        r.cwd = cwd.empty() ? root_ : Path(cwd);
+        r.in = StdinKind::Console;
+        r.out = out;
+        r.timeoutSeconds = 60;
+        return RunProgram(r);
+    }
+
+  private:
+    void MakeDirs(const std::string& relative) {
+        std::string p = root_;
+        size_t i = 0;
+        while (i < relative.size()) {
+            size_t j = relative.find('/', i);
+            if (j == std::string::npos) j = relative.size();
+            p += "/" + relative.substr(i, j - i);
+            mkdir(p.c_str(), 0755);
+            i = j + 1;
+        }
+    }
+    TempDir dir_;
+    std::string root_;
+};
+
+std::string Header(const std::string& dosDir) {
+    return "\r\nConverting Directory: " + dosDir + "\r\n\r\n";
+}
+std::string Progress(const std::string& name) {
+    return "Converting " + name + "\r\n";
+}
+
+TEST(Wildcards, MatchingFilesAreConvertedInPlaceAndASubdirectoryOfThatNameIsNot) {
+    Tree t({"A.TXT", "B.TXT", "C.DOC", "OLD.TXT/", "OLD.TXT/INNER.TXT"});
+    const RunResult r = t.Run({"*.TXT"});
+    EXPECT_EQ(r.out,
+              kStartLine + Progress("A.TXT") + Progress("B.TXT") + "\r\n2 Files Converted\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(t.Read("A.TXT"), kDos);
+    EXPECT_EQ(t.Read("B.TXT"), kDos);
+    EXPECT_EQ(t.Read("C.DOC"), kUnix);
+    EXPECT_EQ(t.Read("OLD.TXT/INNER.TXT"), kUnix);
+    EXPECT_EQ(DirectoryFiles(t.Path("")).size(), 3u); // no temporary file is left
+}
+
+TEST(Wildcards, MatchesAreFoundWithoutRegardToCaseAndHiddenFilesAreLeftAlone) {
+    Tree t({"lower.txt", "Mixed.Txt", ".hidden.txt"});
+    const RunResult r = t.Run({"*.TXT"});
+    const std::string lower = LongNamesOff() ? "LOWER.TXT" : "lower.txt";
+    const std::string mixed = LongNamesOff() ? "MIXED.TXT" : "Mixed.Txt";
+    // Each search delivers in the byte order of the names it shows.
+    const std::string progress =
+        LongNamesOff() ? Progress(lower) + Progress(mixed) : Progress(mixed) + Progress(lower);
+    EXPECT_EQ(r.out, kStartLine + progress + "\r\n2 Files Converted\r\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(t.Read(".hidden.txt"), kUnix);
+}
+
+TEST(Wildcards, LongNamesAreConvertedWhereTheSystemOffersThem) {
+    Tree t({"A long name.txt", "SHORT.TXT"});
+    const RunResult r = t.Run({"*.TXT"});
+    if (LongNamesOff()) {
+        // A system without long names has no name for the long one that a search could show.
+        EXPECT_EQ(r.out, kStartLine + Progress("SHORT.TXT"));
+        EXPECT_EQ(t.Read("A long name.txt"), kUnix);
+    } else {
+        EXPECT_EQ(r.out, kStartLine + Progress("A long name.txt") + Progress("SHORT.TXT") +
+                             "\r\n2 Files Converted\r\n");
+        EXPECT_EQ(t.Read("A long name.txt"), kDos);
+    }
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(t.Read("SHORT.TXT"), kDos);
+}
+
+TEST(Wildcards, APatternWithADirectoryConvertsThereAndNamesTheFilesWithIt) {
+    Tree t({"DOCS/", "DOCS/A.TXT", "DOCS/B.TXT", "A.TXT", "ELSE/"});
+    const RunResult relative = t.Run({"..\\DOCS\\*.TXT"}, StdoutKind::Console, "ELSE");
+    EXPECT_EQ(relative.out, kStartLine + Progress("..\\DOCS\\A.TXT") + Progress("..\\DOCS\\B.TXT") +
+                                "\r\n2 Files Converted\r\n");
+    EXPECT_EQ(relative.exitCode, 0);
+    EXPECT_EQ(t.Read("DOCS/A.TXT"), kDos);
+    EXPECT_EQ(t.Read("A.TXT"), kUnix);
+
+    const std::string full = t.Dos("DOCS") + "\\*.TXT";
+    const RunResult absolute = t.Run({full}, StdoutKind::Console, "ELSE");
+    EXPECT_EQ(absolute.out, kStartLine + Progress(t.Dos("DOCS") + "\\A.TXT") +
+                                Progress(t.Dos("DOCS") + "\\B.TXT") + "\r\n2 Files Converted\r\n");
+    EXPECT_EQ(t.Read("A.TXT"), kUnix);
+}
+
+TEST(Wildcards, APatternThatMatchesNothingPrintsNothingAndEndsWithZero) {
+    Tree t({"A.TXT"});
+    for (const char* pattern : {"*.XYZ", "NODIR\\*.TXT", "Q?.TXT"}) {
+        const RunResult r = t.Run({std::string(pattern)});
+        EXPECT_EQ(r.out, kStartLine) << pattern;
+        EXPECT_EQ(r.err, "") << pattern;
+        EXPECT_EQ(r.exitCode, 0) << pattern;
+    }
+    EXPECT_EQ(t.Read("A.TXT"), kUnix);
+}
+
+TEST(Wildcards, ASecondNameIsIgnored) {
+    Tree t({"A.TXT", "B.TXT"});
+    const RunResult r = t.Run({"*.TXT", "OUT.TXT", "/U"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out,
+              kStartLine + Progress("A.TXT") + Progress("B.TXT") + "\r\n2 Files Converted\r\n");
+    EXPECT_FALSE(FileExists(t.Path("OUT.TXT")));
+}
+
+TEST(Walk, HeadersFilesAndTheSummaryOfATree) {
+    Tree t({"ZORB/", "ZORB/ONE.TXT", "ZORB/SUB/", "ZORB/SUB/TWO.TXT", "ZORB/SUB/THREE.TXT",
+            "ZORB/SUB/NOTE.DOC", "ONE.TXT"});
+    const RunResult r = t.Run({"ZORB\\*.TXT", "/S"});
+    EXPECT_EQ(r.out, kStartLine + Header(t.Dos("ZORB")) + Progress("ONE.TXT") +
+                         Header(t.Dos("ZORB\\SUB")) + Progress("THREE.TXT") + Progress("TWO.TXT") +
+                         "\r\n3 Files Converted in 2 Directories\r\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(t.Read("ZORB/SUB/TWO.TXT"), kDos);
+    EXPECT_EQ(t.Read("ZORB/SUB/NOTE.DOC"), kUnix);
+    EXPECT_EQ(t.Read("ONE.TXT"), kUnix); // outside the tree
+}
+
+TEST(Walk, TheWholeTreeBelowTheCurrentDirectoryDepthFirst) {
+    Tree t({"A/", "A/X.TXT", "A/AA/", "A/AA/Y.TXT", "B/", "B/Z.TXT", "TOP.TXT"});
+    const RunResult r = t.Run({"*.TXT", "/S", "/M"});
+    EXPECT_EQ(r.out, kStartLine + Header(t.Dos()) + Progress("TOP.TXT") + Header(t.Dos("A")) +
+                         Progress("X.TXT") + Header(t.Dos("A\\AA")) + Progress("Y.TXT") +
+                         Header(t.Dos("B")) + Progress("Z.TXT") +
+                         "\r\n4 Files Converted in 4 Directories\r\n");
+    EXPECT_EQ(t.Read("A/AA/Y.TXT"), "one\rtwo\r");
+}
+
+TEST(Walk, WithStandardOutputRedirectedTheHeadersAndSummaryAreThereWithoutProgressLines) {
+    Tree t({"ZORB/", "ZORB/ONE.TXT", "ZORB/SUB/", "ZORB/SUB/TWO.TXT"});
+    const RunResult r = t.Run({"ZORB\\*.TXT", "/S"}, StdoutKind::File);
+    EXPECT_EQ(r.out, kStartLine + Header(t.Dos("ZORB")) + Header(t.Dos("ZORB\\SUB")) +
+                         "\r\n2 Files Converted in 2 Directories\r\n");
+    EXPECT_EQ(t.Read("ZORB/SUB/TWO.TXT"), kDos);
+}
+
+TEST(Walk, ADirectoryWithoutMatchesStillGetsItsHeaderAndIsCounted) {
+    Tree t({"ZORB/", "ZORB/EMPTY/", "ZORB/EMPTY/NOTE.DOC", "ZORB/ONE.TXT", "ZORB/TWO.TXT"});
+    const RunResult r = t.Run({"ZORB\\*.TXT", "/S"});
+    EXPECT_EQ(r.out, kStartLine + Header(t.Dos("ZORB")) + Progress("ONE.TXT") +
+                         Progress("TWO.TXT") + Header(t.Dos("ZORB\\EMPTY")) +
+                         "\r\n2 Files Converted in 2 Directories\r\n");
+}
+
+TEST(Walk, OneDirectoryGetsNoDirectoryCountInTheSummary) {
+    Tree t({"ONE.TXT", "TWO.TXT"});
+    const RunResult r = t.Run({"*.TXT", "/S"});
+    EXPECT_EQ(r.out, kStartLine + Header(t.Dos()) + Progress("ONE.TXT") + Progress("TWO.TXT") +
+                         "\r\n2 Files Converted\r\n");
+}
+
+TEST(Walk, ADirectoryWhoseNameBeginsWithADotIsNotEntered) {
+    Tree t({"ZORB/", "ZORB/.CACHE/", "ZORB/.CACHE/X.TXT", "ZORB/ONE.TXT"});
+    const RunResult r = t.Run({"ZORB\\*.TXT", "/S"});
+    EXPECT_EQ(r.out, kStartLine + Header(t.Dos("ZORB")) + Progress("ONE.TXT"));
+    EXPECT_EQ(t.Read("ZORB/.CACHE/X.TXT"), kUnix);
+}
+
+TEST(Walk, ALinkToADirectoryIsNotFollowed) {
+    Tree t({"ZORB/", "ZORB/ONE.TXT", "OUTSIDE/", "OUTSIDE/X.TXT"});
+    ASSERT_EQ(symlink("..", t.Path("ZORB/UP").c_str()), 0);
+    ASSERT_EQ(symlink("../OUTSIDE", t.Path("ZORB/AWAY").c_str()), 0);
+    const RunResult r = t.Run({"ZORB\\*.TXT", "/S"});
+    EXPECT_EQ(r.out, kStartLine + Header(t.Dos("ZORB")) + Progress("ONE.TXT"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(t.Read("OUTSIDE/X.TXT"), kUnix);
+}
+
+TEST(Walk, AMissingStartDirectoryConvertsNothingAndEndsWithZero) {
+    Tree t({"A.TXT", "SUB/", "SUB/B.TXT"});
+    for (const char* start : {"NOPE\\*.TXT", "D:\\*.TXT", "\\\\SERVER\\VOL\\*.TXT"}) {
+        const RunResult r = t.Run({std::string(start), "/S"});
+        EXPECT_EQ(r.out, kStartLine) << start;
+        EXPECT_EQ(r.err, "") << start;
+        EXPECT_EQ(r.exitCode, 0) << start;
+    }
+    EXPECT_EQ(t.Read("A.TXT"), kUnix);
+    EXPECT_EQ(t.Read("SUB/B.TXT"), kUnix);
+}
+
+TEST(Walk, APlainNameStopsWithTheErrorReportAtTheFirstDirectoryWithoutIt) {
+    Tree t({"ZORB/", "ZORB/README.TXT", "ZORB/A/", "ZORB/A/README.TXT", "ZORB/B/", "ZORB/C/",
+            "ZORB/C/README.TXT"});
+    const RunResult r = t.Run({"ZORB\\README.TXT", "/S"});
+    EXPECT_EQ(r.out, kStartLine + Header(t.Dos("ZORB")) + Progress("README.TXT") +
+                         Header(t.Dos("ZORB\\A")) + Progress("README.TXT") +
+                         Header(t.Dos("ZORB\\B")) + Progress("README.TXT"));
+    EXPECT_EQ(r.err, "\r\nError: File not Found while Opening README.TXT\r\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(t.Read("ZORB/A/README.TXT"), kDos);
+    EXPECT_EQ(t.Read("ZORB/C/README.TXT"), kUnix); // the run ended before it
+}
+
+TEST(Walk, QuietModeWritesOnlyTheStartLine) {
+    Tree t({"ZORB/", "ZORB/ONE.TXT", "ZORB/SUB/", "ZORB/SUB/TWO.TXT"});
+    const RunResult r = t.Run({"ZORB\\*.TXT", "/S", "/Q"});
+    EXPECT_EQ(r.out, kStartLine);
+    EXPECT_EQ(t.Read("ZORB/SUB/TWO.TXT"), kDos);
+}
+
+// Paths deeper than the 64 bytes that DOS keeps for a current directory: every level still
+// finds its way back, so the sibling directories after a deep chain are walked, and nothing
+// outside the tree is touched.
+TEST(Walk, ADeepTreeIsWalkedCompletely) {
+    std::vector<std::string> entries = {"START/",         "START/F.TXT", "START/ZZ/",
+                                        "START/ZZ/F.TXT", "ZZ/",         "ZZ/F.TXT"};
+    std::string chain = "START";
+    for (int i = 0; i < 12; ++i) {
+        chain += "/DIR0000" + std::to_string(i % 10);
+        entries.push_back(chain + "/");
+        entries.push_back(chain + "/F.TXT");
+    }
+    Tree t(entries);
+    ASSERT_GT(t.Dos(chain).size(), 100u);
+    const RunResult r = t.Run({"START\\*.TXT", "/S"}, StdoutKind::File);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string summary = "\r\n14 Files Converted in 14 Directories\r\n";
+    ASSERT_GE(r.out.size(), summary.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - summary.size()), summary);
+    EXPECT_EQ(t.Read(chain + "/F.TXT"), kDos);
+    EXPECT_EQ(t.Read("START/ZZ/F.TXT"), kDos);
+    EXPECT_EQ(t.Read("ZZ/F.TXT"), kUnix);
+}
+
+// Ten thousand directories, each with a search for files and one for subdirectories: the
+// searches are given back as they end, so none runs out of handles.
+TEST(Walk, TenThousandDirectories) {
+    std::vector<std::string> entries = {"TREE/"};
+    for (int i = 0; i < 100; ++i) {
+        const std::string d = "TREE/D" + std::to_string(100 + i);
+        entries.push_back(d + "/");
+        for (int j = 0; j < 100; ++j) {
+            entries.push_back(d + "/E" + std::to_string(100 + j) + "/");
+            entries.push_back(d + "/E" + std::to_string(100 + j) + "/X.TXT");
+        }
+    }
+    Tree t(entries);
+    const RunResult r = t.Run({"TREE\\*.TXT", "/S"}, StdoutKind::File);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(r.timedOut);
+    const std::string summary = "\r\n10000 Files Converted in 10101 Directories\r\n";
+    ASSERT_GE(r.out.size(), summary.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - summary.size()), summary);
+    EXPECT_EQ(t.Read("TREE/D199/E199/X.TXT"), kDos);
+}
+
+} // namespace
