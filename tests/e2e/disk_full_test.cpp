@@ -106,6 +106,17 @@ TEST(FullDisk, StandardOutputOnTheFullDiskStops) {
     EXPECT_EQ(got.err, "");
 }
 
+// A pipe whose reader has gone: the write fails like one onto a full disk, and the program
+// ends at once instead of writing on.
+TEST(FullDisk, ClosedPipeStops) {
+    TempDir dir;
+    WriteFileBytes(dir / "A.TXT", UnixText(1000000));
+    const RunResult got = RunShellLine(dir, "(\"$LT\" A.TXT; echo $? >rc) | head -c 1 >/dev/null",
+                                       StdinKind::Console, StdoutKind::File);
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(dir / "rc"), "101\n");
+}
+
 // A long output name is written as the temporary file in the current directory; the rename
 // cannot move it to another device, and the converted text stays in the temporary file.
 TEST(FullDisk, RenameToAnotherDeviceIsReported) {
