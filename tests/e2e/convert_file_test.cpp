@@ -486,11 +486,12 @@ TEST(ConvertFile, OutputOfAPipeKeepsItsOwnTime) {
     EXPECT_LE(Modified(dir / "B.TXT").tv_sec, time(nullptr) + 1);
 }
 
-// An error number without a text of its own is shown as the number.
+// An error number without a text of its own is shown as the number: with room for the
+// standard handles and the input alone, the output cannot be opened (4, too many open files).
 TEST(ConvertFile, ErrorWithoutTextShowsTheNumber) {
     TempDir dir;
     WriteFileBytes(dir / "A.TXT", kText);
-    const RunResult got = RunShellLine(dir, "ulimit -n 4; exec \"$LT\" A.TXT B.TXT",
+    const RunResult got = RunShellLine(dir, "exec 3>&-; ulimit -n 4; exec \"$LT\" A.TXT B.TXT",
                                        StdinKind::Console, StdoutKind::Console);
     EXPECT_EQ(got.out, Progress("A.TXT", "B.TXT"));
     EXPECT_EQ(got.err, "\r\nError: 4 while Opening B.TXT\r\n");
