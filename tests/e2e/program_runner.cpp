@@ -154,6 +154,10 @@ RunResult RunProgram(const RunRequest& r) {
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        // The program starts with the three standard handles only, as under DOS, whatever
+        // the test runner itself holds open.
+        for (int fd = 3; fd < 1024; ++fd)
+            close(fd);
         execv(r.program.c_str(), argv.data());
         _exit(127);
     }
