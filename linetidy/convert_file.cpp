@@ -3,6 +3,7 @@
 #include "common/message.h"
 #include "lfn/file_error.h"
 #include "lfn/file_operations.h"
+#include "lfn/lfn_requests.h"
 #include "linetidy/line_engine.h"
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
@@ -91,6 +92,19 @@ void ReportError(const CountedString& context) {
     EndProgram(static_cast<uint8_t>(ErrorCode));
 }
 
+namespace {
+
+bool IsReadOnlyFile(const CountedString& name) {
+    uint16_t attributes = 0;
+    if (LfnGetAttr(name, attributes) == 0) return (attributes & 0x01) != 0;
+    char z[256];
+    ToZ(name, z);
+    const DosAnswer a = DosGetAttributes(z, attributes);
+    return !a.Carry && (attributes & 0x01) != 0;
+}
+
+} // namespace
+
 void OpenFiles(const CountedString& inName, const CountedString& outName) {
     OpenInput(InFile, inName);
     if (InFile.Mode == StreamMode::Closed) {
@@ -108,9 +122,12 @@ void OpenFiles(const CountedString& inName, const CountedString& outName) {
     // The output is never created over the input it reads: the same file under another
     // spelling goes through the temporary file as an in-place conversion does. When the input
     // is the temporary file itself there is nowhere to write, and it is refused untouched.
-    if ((outName.Length != 0 && IsInputFile(inName, outName)) || !IsShortName(outName)) {
+    const bool sameFile = outName.Length != 0 && IsInputFile(inName, outName);
+    if (sameFile || !IsShortName(outName)) {
         UsingTemp = true;
-        if (IsInputFile(inName, TempName))
+        // A read-only second file is refused here as its direct creation would refuse it;
+        // the erase before the rename would otherwise clear its attribute and replace it.
+        if (IsInputFile(inName, TempName) || (!sameFile && IsReadOnlyFile(outName)))
             ErrorCode = 5;
         else
             CreateOutput(OutFile, TempName);
