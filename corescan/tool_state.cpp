@@ -3,5 +3,7 @@
 namespace corescan {
 
 uint16_t DosVersion;
+bool ResidencyMode;
+CountedString ProgramTitle;
 
 } // namespace corescan

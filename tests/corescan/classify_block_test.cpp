@@ -56,7 +56,7 @@ TEST(Dos6Blocks, EachKindIsNamedAndTyped) {
         {"SK.COM", "Env", 0, ""},
         {"SK.COM", "Prog", a.shell, "/R"},
         {"-- free --", "", 0, ""},
-        {"AUTOEXEC.BAT", "Bat", 0, ""},
+        {"START.BAT", "Bat", 0, "net"},
         {"PLIX.BAT", "Bat", a.outerBatch, "setup fast"},
         {"CORESCAN.EXE", "Env", 0, ""},
         {"CORESCAN.EXE", "Prog", a.shell, ""},

@@ -12,7 +12,9 @@ Dos6Arena BuildDos6Arena() {
     m.AddDevice(0x0070, 0x0212, 0x8000, "AUX");
     m.AddDevice(0x0070, 0x0224, 0xA0C0, "PRN");
     m.AddDevice(0x0070, 0x0236, 0x8008, "CLOCK$");
-    m.AddDevice(0x0070, 0x0248, 0x0842, std::string("\x03", 1) + "LPT3"); // a block device
+    m.AddDevice(0x0070, 0x0248, 0x0842,
+                "\x03"
+                "DRIVES"); // a block device: 3 units
     m.AddDevice(0x0070, 0x025A, 0x8000, "COM1");
     m.AddDevice(0x0070, 0x026C, 0xA0C0, "LPT1");
     m.AddDevice(0x0070, 0x027E, 0xA0C0, "LPT2");
@@ -34,7 +36,7 @@ Dos6Arena BuildDos6Arena() {
     sk.variables = {"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS;C:\\UTIL"};
     a.sk = c.AddProgram(sk, &a.skEnvironment);
     c.FreeBlock(0x0040); // what a program left when it ended
-    a.outerBatch = c.AddBatch(a.shell, 0, "C:\\AUTOEXEC.BAT", "");
+    a.outerBatch = c.AddBatch(a.shell, 0, "C:\\BATCH\\START.BAT", "net");
     a.innerBatch = c.AddBatch(a.shell, a.outerBatch, "C:\\BATCH\\PLIX.BAT", "setup fast");
     ChainBuilder::Program tool;
     tool.path = "C:\\UTIL\\CORESCAN.EXE";

@@ -16,7 +16,7 @@ struct Dos6Arena {
     uint16_t skEnvironment = 0;
     uint16_t mouse = 0; // MOUSE.COM, loaded into upper memory
     uint16_t mouseEnvironment = 0;
-    uint16_t outerBatch = 0; // AUTOEXEC.BAT, which called PLIX.BAT
+    uint16_t outerBatch = 0; // START.BAT, which called PLIX.BAT
     uint16_t innerBatch = 0;
     uint16_t tool = 0; // the tool's own PSP
     uint16_t toolEnvironment = 0;

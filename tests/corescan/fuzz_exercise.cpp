@@ -1,9 +1,14 @@
 #include "fuzz_exercise.h"
 
+#include "common/message.h"
 #include "common/upcase.h"
 #include "corescan/arena_access.h"
 #include "corescan/block_list.h"
 #include "corescan/block_naming.h"
+#include "corescan/dos_structures.h"
+#include "corescan/free_environments.h"
+#include "corescan/memory_map.h"
+#include "corescan/residency_test.h"
 #include "corescan/tool_state.h"
 #include "test_machine.h"
 
@@ -26,4 +31,11 @@ void ExerciseImage(std::vector<uint8_t>& image, const corescan::MachineAnswers& 
         }
         corescan::ProgramNameFor(r->Owner, name);
     }
+    Assign(name, "LPT3");
+    (void)corescan::FindDeviceDriver(name);
+    // The listing and FREE, with standard output sent nowhere by the caller; no pauses.
+    arena.WriteWord(corescan::kBiosDataSegment, corescan::kBiosRowCount, 0);
+    corescan::PrintMemoryMap();
+    corescan::FreeEnvironments();
+    FlushMessages();
 }

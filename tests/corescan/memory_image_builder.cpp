@@ -213,7 +213,7 @@ uint16_t ChainBuilder::AddProgram(const Program& p, uint16_t* environment) {
         p.withEnvironment ? NextSegment() + p.environmentParagraphs + 1 : NextSegment());
     if (p.withEnvironment) {
         Block(psp, p.environmentParagraphs);
-        memory_.WriteEnvironment(env, p.variables, p.path);
+        memory_.WriteEnvironment(env, p.variables, p.path, p.withPath);
     }
     Block(psp, p.programParagraphs, McbNameOf(p.path));
     memory_.WritePsp(psp, p.parent, env, p.tail);

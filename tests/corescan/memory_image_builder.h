@@ -90,6 +90,7 @@ class ChainBuilder {
         uint16_t environmentParagraphs = 10;
         uint16_t programParagraphs = 200;
         bool withEnvironment = true;
+        bool withPath = true; // the environment ends with the program's path
     };
     uint16_t AddProgram(const Program& program, uint16_t* environment = nullptr);
     // The command shell: its own parent, its block, then its master environment.

@@ -2,7 +2,9 @@
 // PSPs, environments and batch blocks are damaged at random. Each snapshot that parses is walked,
 // named and listed as the program would. Nothing may crash, hang or read outside the image; the
 // target is built with the address and undefined-behaviour sanitizers.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "common/message.h"
 #include "corescan/block_list.h"
 #include "corescan/block_naming.h"
 #include "corescan/dos_structures.h"
@@ -19,6 +22,24 @@
 #include "test_machine.h"
 
 namespace {
+
+// The listing and FREE write to standard output: sent to /dev/null while the fuzz runs.
+class QuietOutput {
+  public:
+    QuietOutput() : saved_(dup(1)) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+    ~QuietOutput() {
+        FlushMessages();
+        dup2(saved_, 1);
+        close(saved_);
+    }
+
+  private:
+    int saved_;
+};
 
 using Clock = std::chrono::steady_clock;
 
@@ -104,6 +125,7 @@ TEST(SnapshotFuzz, RandomHeadersNeverCrash) {
     const auto end = Clock::now() + std::chrono::duration<double>(Budget() / 2);
     uint64_t runs = 0;
     uint64_t parsed = 0;
+    QuietOutput quiet;
     std::uniform_int_distribution<int> byte(0, 255);
     while (Clock::now() < end) {
         std::string bytes = RandomHeader(rng);
@@ -176,6 +198,7 @@ TEST(SnapshotFuzz, DamagedArenasNeverCrash) {
     }
     const auto end = Clock::now() + std::chrono::duration<double>(Budget() / 2);
     uint64_t runs = 0;
+    QuietOutput quiet;
     while (Clock::now() < end) {
         Exercise(DamagedDos6(rng, headers[runs % headers.size()], clean, hotSpots));
         ++runs;

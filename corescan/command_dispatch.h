@@ -1,0 +1,13 @@
+// The command: the first word of the tail decides what the tool does and how it ends.
+#pragma once
+
+#include "common/counted_string.h"
+
+namespace corescan {
+
+// Takes the first blank-separated word off s (trimmed before and after) and returns it.
+void SplitFirstWord(CountedString& s, CountedString& word);
+// Returns after the listing and FREE; every other command ends the program itself.
+void DispatchCommand();
+
+} // namespace corescan

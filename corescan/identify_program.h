@@ -1,0 +1,15 @@
+// Which of its two names the tool was started under, and which DOS it runs on.
+#pragma once
+
+#include "common/counted_string.h"
+
+namespace corescan {
+
+// Sets ResidencyMode, ProgramTitle and DosVersion; under the name RESFIND puts the keyword in
+// front of the command tail.
+void IdentifyProgram();
+// The value of the variable name (given in upper case) in an environment block of "NAME=value"
+// strings ended by an empty one; empty when it is not set. Names compare in upper case.
+void EnvironmentValue(const char* environment, const char* name, CountedString& value);
+
+} // namespace corescan

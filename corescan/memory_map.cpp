@@ -1,0 +1,115 @@
+#include "corescan/memory_map.h"
+
+#include "common/console.h"
+#include "common/message.h"
+#include "common/string_routines.h"
+#include "corescan/arena_access.h"
+#include "corescan/block_list.h"
+#include "corescan/block_naming.h"
+#include "corescan/dos_structures.h"
+
+namespace corescan {
+
+namespace {
+
+void PadTo(CountedString& s, uint8_t width) {
+    if (s.Length > width) s.Length = width;
+    while (s.Length < width)
+        Append(s, ' ');
+}
+
+void AppendHex(CountedString& s, uint16_t value) {
+    CountedString hex;
+    HexWord(value, hex);
+    AppendString(s, hex);
+}
+
+// Right-aligned in six columns; seven digits widen the field.
+void AppendSize(CountedString& s, uint32_t bytes) {
+    char digits[10];
+    uint8_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + bytes % 10);
+        bytes /= 10;
+    } while (bytes != 0);
+    for (uint8_t pad = n; pad < 6; ++pad)
+        Append(s, ' ');
+    while (n > 0)
+        Append(s, digits[--n]);
+}
+
+} // namespace
+
+void PrintBlockRow(const BlockRecord& r) {
+    CountedString row;
+    row.Length = 0;
+    AppendHex(row, r.Segment);
+    Append(row, ' ');
+    if (r.Owner == 0 || r.Owner == r.Segment)
+        AppendText(row, "    ");
+    else
+        AppendHex(row, r.Owner);
+    Append(row, ' ');
+    AppendSize(row, static_cast<uint32_t>(r.Paragraphs) * 16u);
+    Append(row, ' ');
+    CountedString field;
+    LoadField(field, r.ProgramName);
+    PadTo(field, 13);
+    AppendString(row, field);
+    LoadField(field, r.BlockType);
+    PadTo(field, 5);
+    AppendString(row, field);
+    WriteString(row);
+
+    // The parent and the command line are trimmed at both ends, so a row without a parent shows
+    // its command line under "Parent Program".
+    CountedString rest;
+    rest.Length = 0;
+    if (r.Parent != 0) {
+        AppendHex(rest, r.Parent);
+        Append(rest, ' ');
+        if (IsPsp(r.Parent) || IsBatchBlock(r.Parent)) {
+            CountedString name;
+            ProgramNameFor(r.Parent, name);
+            AppendString(rest, name);
+        }
+    }
+    PadTo(rest, 17);
+    Append(rest, ' ');
+    LoadField(field, r.CommandLine);
+    AppendString(rest, field);
+    Trim(rest);
+    WriteString(rest);
+    WriteLineEnd();
+}
+
+void CountListingLine(uint8_t& counter) {
+    counter = static_cast<uint8_t>(counter + 1);
+    const uint8_t rows = Arena().ReadByte(kBiosDataSegment, kBiosRowCount);
+    // A BIOS that keeps no row count (0) gives 255: the listing never pauses.
+    if (counter > static_cast<uint8_t>(rows - 1)) {
+        counter = 1;
+        PauseForKey();
+    }
+}
+
+void PrintMemoryMap() {
+    WriteLineEnd();
+    WriteLine("Blk  Own    Size Program Name Type Parent Program    Command Line Parameters");
+    WriteLine("---- ---- ------ ------------ ---- ----------------- --------------------------");
+    uint8_t counter = 4;
+    for (const BlockRecord* r = BlockListHead; r != nullptr; r = r->Next) {
+        PrintBlockRow(*r);
+        CountListingLine(counter);
+        if (r->UpperFollows) {
+            WriteLineEnd();
+            CountListingLine(counter);
+            WriteLine("*================[ UPPER * MEMORY ]================*");
+            CountListingLine(counter);
+            WriteLineEnd();
+            CountListingLine(counter);
+        }
+    }
+}
+
+} // namespace corescan

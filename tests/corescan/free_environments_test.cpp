@@ -1,0 +1,79 @@
+// FREE's effect on memory: which blocks are released, the owners' PSP words, and nothing else.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/message.h"
+#include "corescan/block_list.h"
+#include "corescan/free_environments.h"
+#include "dos6_arena.h"
+#include "test_machine.h"
+
+namespace {
+
+std::string FreeAndCapture() {
+    ::testing::internal::CaptureStdout();
+    corescan::FreeEnvironments();
+    FlushMessages();
+    return ::testing::internal::GetCapturedStdout();
+}
+
+TEST(FreeEnvironments, ReleasesOtherProgramsEnvironmentsAndMarksTheirOwners) {
+    Dos6Arena a = BuildDos6Arena();
+    TestMachine machine(a.memory);
+    machine.BuildList();
+    const std::vector<uint8_t> before = machine.arena().Image();
+    FreeAndCapture();
+    RecordingArena& arena = machine.arena();
+    EXPECT_EQ(arena.releases, (std::vector<uint16_t>{a.skEnvironment, a.mouseEnvironment}));
+    EXPECT_EQ(arena.ReadWord(a.sk, 0x2C), a.sk);
+    EXPECT_EQ(arena.ReadWord(a.mouse, 0x2C), a.mouse);
+    EXPECT_EQ(arena.ReadWord(a.skEnvironment - 1, 1), 0);
+    EXPECT_EQ(arena.ReadWord(a.mouseEnvironment - 1, 1), 0);
+    // Everything else as it was: the tool's own environment, the master environment, and the
+    // bytes around the words that were written.
+    std::vector<uint32_t> changed;
+    const std::vector<uint8_t>& after = arena.Image();
+    for (uint32_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i]) changed.push_back(i);
+    auto linear = [](uint16_t segment, uint16_t offset) { return segment * 16u + offset; };
+    const std::vector<uint32_t> allowed = {linear(a.skEnvironment - 1, 1),
+                                           linear(a.skEnvironment - 1, 2),
+                                           linear(a.sk, 0x2C),
+                                           linear(a.sk, 0x2D),
+                                           linear(a.mouseEnvironment - 1, 1),
+                                           linear(a.mouseEnvironment - 1, 2),
+                                           linear(a.mouse, 0x2C),
+                                           linear(a.mouse, 0x2D)};
+    for (const uint32_t at : changed)
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), at), allowed.end()) << at;
+    EXPECT_GE(changed.size(), 4u);
+}
+
+TEST(FreeEnvironments, SecondRunFindsNothingAndNamesOwnersByTheirMcb) {
+    Dos6Arena a = BuildDos6Arena();
+    TestMachine machine(a.memory);
+    machine.BuildList();
+    FreeAndCapture();
+    // A new run over the changed memory.
+    corescan::BlockListHead = nullptr;
+    const auto list = machine.BuildList();
+    EXPECT_EQ(FreeAndCapture(), "\r\n0 bytes recovered in 0 memory blocks.\r\n");
+    EXPECT_EQ(NameOf(*list[4]), "-- free --");
+    EXPECT_EQ(NameOf(*list[5]), "SK");
+}
+
+TEST(FreeEnvironments, ReleaseThatDosRefusesIsCountedAllTheSame) {
+    Dos6Arena a = BuildDos6Arena();
+    TestMachine machine(a.memory);
+    machine.BuildList();
+    // The environment's MCB is damaged after the walk: DOS answers error 9.
+    a.memory.PokeByte(a.skEnvironment - 1, 0, 'x');
+    TestMachine damaged(a.memory);
+    damaged.BuildList();
+    const std::string out = FreeAndCapture();
+    EXPECT_NE(out.find("512 bytes recovered in 2 memory blocks."), std::string::npos) << out;
+    EXPECT_EQ(damaged.arena().ReadWord(a.sk, 0x2C), a.sk);
+}
+
+} // namespace
