@@ -190,17 +190,21 @@ struct Snapshot {
     uint8_t Allowed = 0;
 };
 
+// The entry's attributes as HostAttributes gives them, from one lstat (and a stat for a link).
 uint8_t EntryAttributes(const std::string& dir, const std::string& name, bool& usable,
                         struct stat& st) {
     usable = false;
     const std::string path = dir + name;
-    struct stat link;
-    if (lstat(path.c_str(), &link) != 0) return 0;
-    if (stat(path.c_str(), &st) != 0) return 0; // a dangling link
-    if (S_ISLNK(link.st_mode) && S_ISDIR(st.st_mode)) return 0;
+    if (lstat(path.c_str(), &st) != 0) return 0;
+    if (S_ISLNK(st.st_mode)) {
+        if (stat(path.c_str(), &st) != 0) return 0; // a dangling link
+        if (S_ISDIR(st.st_mode)) return 0;
+    }
     usable = true;
-    bool exists = false;
-    return static_cast<uint8_t>(HostAttributes(path, exists));
+    uint8_t a = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) a |= 0x01;
+    if (name[0] == '.' && name != "." && name != "..") a |= 0x02;
+    return a;
 }
 
 bool Wanted(uint8_t attributes, uint8_t required, uint8_t allowed) {
