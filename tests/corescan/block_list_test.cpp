@@ -280,11 +280,11 @@ TEST(Dos6Sample, ListsEveryBlockInArenaOrder) {
     Dos6Arena a = BuildDos6Arena();
     TestMachine machine(a.memory);
     const auto list = machine.BuildList();
-    ASSERT_EQ(list.size(), 17u);
+    ASSERT_EQ(list.size(), 16u);
     EXPECT_EQ(McbsOf(list).front(), 0x0253);
-    EXPECT_EQ(UpperFollowsAt(list), 12);
-    EXPECT_EQ(corescan::McbSegmentOf(*list[12]), 0x9FFF);
-    EXPECT_EQ(corescan::McbSegmentOf(*list[13]), 0xC800);
+    EXPECT_EQ(UpperFollowsAt(list), 11);
+    EXPECT_EQ(corescan::McbSegmentOf(*list[11]), 0x9FFF);
+    EXPECT_EQ(corescan::McbSegmentOf(*list[12]), 0xC800);
     for (size_t i = 1; i < list.size(); ++i)
         EXPECT_EQ(list[i]->Prev, list[i - 1]);
     EXPECT_EQ(list.front()->Prev, nullptr);

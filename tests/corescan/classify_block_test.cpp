@@ -50,7 +50,6 @@ TEST(Dos6Blocks, EachKindIsNamedAndTyped) {
     const auto list = machine.BuildList();
     std::vector<Expect> expected = {
         {"SD", "", 0, ""},
-        {"SC", "", 0, ""},
         {"command.com", "Prog", a.shell, ""},
         {"- Master -", "MEnv", 0, ""},
         {"SK.COM", "Env", 0, ""},

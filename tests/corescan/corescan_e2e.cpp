@@ -62,8 +62,7 @@ class CorescanRuns : public ::testing::Test {
 
 // The rows of the DOS 6 arena, with upper memory.
 const std::vector<std::string> kDos6Rows = {
-    "0254 0008   6144 SD                ",
-    "03D5 0008     64 SC                ",
+    "0254 0008   6224 SD                ",
     "03DA        2688 command.com  Prog 03DA command.com",
     "0483 03DA    512 - Master -   MEnv ",
     "04A4 04AF    160 SK.COM       Env  ",
@@ -185,14 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CorescanRuns, SeparatorLinesAreCountedLikeRows) {
-    // 18 rows minus one: the first pause after 14 counted lines, which are the 13 conventional
+    // 17 rows minus one: the first pause after 13 counted lines, which are the 12 conventional
     // rows and the empty line before the separator.
     Dos6Arena a = BuildDos6Arena();
-    a.memory.SetBiosRows(18);
+    a.memory.SetBiosRows(17);
     const RunResult r = RunOn(a.memory, {});
     size_t rows = 0;
-    EXPECT_EQ(PausesAfterRows(r.out, rows), (std::vector<int>{14}));
-    EXPECT_EQ(rows, 20u);
+    EXPECT_EQ(PausesAfterRows(r.out, rows), (std::vector<int>{13}));
+    EXPECT_EQ(rows, 19u);
     EXPECT_NE(r.out.find("\r\n\r\n" + kPrompt + "*===="), std::string::npos);
 }
 

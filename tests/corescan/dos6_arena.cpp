@@ -24,8 +24,7 @@ Dos6Arena BuildDos6Arena() {
     const uint16_t first = 0x0253;
     m.SetFirstMcb(first);
     ChainBuilder c(m, first);
-    c.Block(0x0008, 0x0180, "SD");
-    c.Block(0x0008, 0x0004, "SC");
+    c.Block(0x0008, 0x0185, "SD");
     a.shell = c.AddShell(0x00A8, 0x0020, &a.masterEnvironment);
     ChainBuilder::Program sk;
     sk.path = "C:\\UTIL\\SK.COM";

@@ -59,8 +59,13 @@ TEST(FreeEnvironments, SecondRunFindsNothingAndNamesOwnersByTheirMcb) {
     corescan::BlockListHead = nullptr;
     const auto list = machine.BuildList();
     EXPECT_EQ(FreeAndCapture(), "\r\n0 bytes recovered in 0 memory blocks.\r\n");
-    EXPECT_EQ(NameOf(*list[4]), "-- free --");
-    EXPECT_EQ(NameOf(*list[5]), "SK");
+    auto nameAt = [&](uint16_t segment) {
+        for (const corescan::BlockRecord* r : list)
+            if (r->Segment == segment) return NameOf(*r);
+        return std::string("(no block)");
+    };
+    EXPECT_EQ(nameAt(a.skEnvironment), "-- free --");
+    EXPECT_EQ(nameAt(a.sk), "SK");
 }
 
 TEST(FreeEnvironments, ReleaseThatDosRefusesIsCountedAllTheSame) {
