@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <map>
 
 #include "platform/host/host_state.h"
 
@@ -20,7 +19,6 @@ struct StampMemory {
     bool Valid = false;
 };
 StampMemory LastStamp;
-std::map<int, timespec> PendingStamps;
 
 bool ReadOnlyMode(mode_t m) {
     return (m & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
@@ -79,18 +77,13 @@ DosAnswer DosCreate(const char* name, uint16_t attributes) {
         if (S_ISDIR(st.st_mode) || ReadOnlyMode(st.st_mode)) return Fail(5);
     }
     const mode_t mode = (attributes & 1) ? 0444 : 0666;
+    ForgetDirectoryListings();
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return Fail(DosErrorFromErrno(errno, 3));
     return Ok(static_cast<uint16_t>(fd));
 }
 
 DosAnswer DosClose(uint16_t handle) {
-    auto it = PendingStamps.find(handle);
-    if (it != PendingStamps.end()) {
-        timespec times[2] = {{0, UTIME_OMIT}, it->second};
-        futimens(handle, times);
-        PendingStamps.erase(it);
-    }
     if (close(handle) != 0) return Fail(6);
     return Ok();
 }
@@ -144,7 +137,6 @@ DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
     const timespec stamp = exact ? LastStamp.Exact : UnpackTime(time, date);
     timespec times[2] = {{0, UTIME_OMIT}, stamp};
     if (futimens(handle, times) != 0) return Fail(5);
-    PendingStamps[handle] = stamp;
     return Ok();
 }
 

@@ -58,19 +58,40 @@ bool Exists(const std::string& p) {
     return lstat(p.c_str(), &st) == 0;
 }
 
+// The names of the directory searched last. A walk looks up missing names ("$TEMP.$$$", a
+// rename's target) in the same directory again and again; the listing is read once for as
+// long as the directory stays as it was, and dropped whenever the host itself changes one.
+struct Listing {
+    bool Valid = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    timespec Changed{};
+    std::vector<std::string> Names;
+};
+Listing LastListing;
+
 // The entry of dir whose name equals part without regard to case; empty when there is none.
 std::string CaseMatch(const std::string& dir, const std::string& part) {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return std::string();
-    std::string found;
-    while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, part.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
+    const char* path = dir.empty() ? "." : dir.c_str();
+    struct stat st;
+    if (stat(path, &st) != 0) return std::string();
+    Listing& l = LastListing;
+    if (!l.Valid || l.Device != st.st_dev || l.Inode != st.st_ino ||
+        l.Changed.tv_sec != st.st_mtim.tv_sec || l.Changed.tv_nsec != st.st_mtim.tv_nsec) {
+        DIR* d = opendir(path);
+        if (d == nullptr) return std::string();
+        l.Names.clear();
+        while (dirent* e = readdir(d))
+            l.Names.push_back(e->d_name);
+        closedir(d);
+        l.Valid = true;
+        l.Device = st.st_dev;
+        l.Inode = st.st_ino;
+        l.Changed = st.st_mtim;
     }
-    closedir(d);
-    return found;
+    for (const std::string& name : l.Names)
+        if (strcasecmp(name.c_str(), part.c_str()) == 0) return name;
+    return std::string();
 }
 
 bool IsDirectory(const std::string& p) {
@@ -79,6 +100,10 @@ bool IsDirectory(const std::string& p) {
 }
 
 } // namespace
+
+void ForgetDirectoryListings() {
+    LastListing.Valid = false;
+}
 
 uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath) {
     std::string s(dosPath);
@@ -100,6 +125,18 @@ uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPat
         i = j + 1;
     }
     const bool trailingSlash = s.size() > 1 && s.back() == '/';
+    // A name spelled as it stands on disk needs no search: one look decides.
+    std::string direct = out;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) direct += '/';
+        direct += parts[k];
+    }
+    if (direct.empty()) direct = ".";
+    if (Exists(direct) && (!trailingSlash || IsDirectory(direct))) {
+        hostPath = direct;
+        return 0;
+    }
+    bool exact = true; // every component so far as spelled: the direct look covered it
     for (size_t k = 0; k < parts.size(); ++k) {
         const bool isLast = k + 1 == parts.size();
         const std::string& part = parts[k];
@@ -109,12 +146,14 @@ uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPat
             continue;
         }
         const std::string dir = out;
-        if (!IsDirectory(dir.empty() ? "." : dir)) return 3;
+        // The current and the root directory are always there.
+        if (!dir.empty() && dir != "/" && !IsDirectory(dir)) return 3;
         std::string name = part;
-        if (!Exists(dir + part)) {
+        if ((isLast && exact && !trailingSlash) || !Exists(dir + part)) {
             const std::string m = CaseMatch(dir, part);
             if (!m.empty()) {
                 name = m;
+                exact = false;
             } else if (!isLast || trailingSlash) {
                 return 3;
             } else if (last == LastPart::MustExist) {

@@ -27,6 +27,10 @@ enum class LastPart { MustExist, MayBeMissing };
 // 15 for another drive, 3 when a directory on the way is missing, 2 when the last part is.
 uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath);
 
+// Every request that adds, removes or renames an entry calls this, so that no name is ever
+// looked up in a listing older than the host's own change.
+void ForgetDirectoryListings();
+
 // The host path written as a DOS path: "C:\" and the components joined by backslashes.
 std::string DosPathFromHost(const std::string& hostPath);
 
