@@ -142,12 +142,74 @@ DosAnswer DosLfnFindClose(uint16_t handle) {
     return Ok();
 }
 
-// What the tests here do not script answers as a system without the service would.
-DosAnswer DosOpen(const char*, uint8_t) {
-    return Fail(2);
+namespace {
+
+// A queued answer for the request, if one waits.
+bool TakeQueued(const char* key, DosAnswer& answer) {
+    auto it = machine.Queued.find(key);
+    if (it == machine.Queued.end() || it->second.empty()) return false;
+    const uint16_t code = it->second.front();
+    it->second.pop_front();
+    if (code == 0) return false; // the files answer this one
+    answer = Fail(code);
+    return true;
 }
-DosAnswer DosCreate(const char*, uint16_t) {
-    return Fail(5);
+
+void Log(const std::string& what) {
+    machine.Calls.push_back(what);
+}
+
+DosAnswer DeleteFile(const char* key, const char* name) {
+    Log(std::string(key) + " " + name);
+    DosAnswer a;
+    if (TakeQueued(key, a)) return a;
+    auto it = machine.Files.find(name);
+    if (it == machine.Files.end()) return Fail(2);
+    if (it->second & 0x01) return Fail(5);
+    machine.Files.erase(it);
+    return Ok();
+}
+
+DosAnswer RenameFile(const char* key, const char* from, const char* to) {
+    Log(std::string(key) + " " + from + " " + to);
+    DosAnswer a;
+    if (TakeQueued(key, a)) return a;
+    auto it = machine.Files.find(from);
+    if (it == machine.Files.end()) return Fail(2);
+    if (machine.Files.count(to) != 0) return Fail(5);
+    const uint16_t attributes = it->second;
+    machine.Files.erase(it);
+    machine.Files[to] = attributes;
+    return Ok();
+}
+
+DosAnswer Attributes(const char* key, const char* name, bool set, uint16_t& attributes) {
+    Log(std::string(key) + " " + name + (set ? " " + std::to_string(attributes) : ""));
+    DosAnswer a;
+    if (TakeQueued(key, a)) return a;
+    auto it = machine.Files.find(name);
+    if (it == machine.Files.end()) return Fail(2);
+    if (set)
+        it->second = attributes;
+    else
+        attributes = it->second;
+    return Ok(attributes);
+}
+
+} // namespace
+
+DosAnswer DosOpen(const char* name, uint8_t) {
+    Log(std::string("3D ") + name);
+    DosAnswer a;
+    if (TakeQueued("3D", a)) return a;
+    return machine.Files.count(name) != 0 ? Ok(5) : Fail(2);
+}
+DosAnswer DosCreate(const char* name, uint16_t) {
+    Log(std::string("3C ") + name);
+    DosAnswer a;
+    if (TakeQueued("3C", a)) return a;
+    machine.Files[name] = 0x20;
+    return Ok(6);
 }
 DosAnswer DosClose(uint16_t) {
     return Ok();
@@ -173,42 +235,62 @@ DosAnswer DosDeviceInfo(uint16_t, uint16_t& info) {
     info = 0;
     return Ok();
 }
-DosAnswer DosDelete(const char*) {
-    return Fail(2);
+DosAnswer DosDelete(const char* name) {
+    return DeleteFile("41", name);
 }
-DosAnswer DosRename(const char*, const char*) {
-    return Fail(2);
+DosAnswer DosRename(const char* oldName, const char* newName) {
+    return RenameFile("56", oldName, newName);
 }
-DosAnswer DosGetAttributes(const char*, uint16_t& attributes) {
-    attributes = 0;
-    return Fail(2);
+DosAnswer DosGetAttributes(const char* name, uint16_t& attributes) {
+    return Attributes("4300", name, false, attributes);
 }
-DosAnswer DosSetAttributes(const char*, uint16_t) {
-    return Fail(2);
+DosAnswer DosSetAttributes(const char* name, uint16_t attributes) {
+    return Attributes("4301", name, true, attributes);
 }
-bool DosSameFile(const char*, const char*) {
+bool DosSameFile(const char* a, const char* b) {
+    return std::strcmp(a, b) == 0;
+}
+bool DosHandleIsFile(uint16_t, const char*) {
     return false;
 }
-DosAnswer DosLfnDelete(const char*, uint16_t, uint8_t, uint8_t) {
-    return kNotOffered;
+DosAnswer DosLfnDelete(const char* name, uint16_t, uint8_t, uint8_t) {
+    if (!machine.LongNamesOffered) return kNotOffered;
+    return DeleteFile("7141", name);
 }
-DosAnswer DosLfnAttributes(const char*, uint8_t, uint16_t&) {
-    return kNotOffered;
+DosAnswer DosLfnAttributes(const char* name, uint8_t action, uint16_t& attributes) {
+    if (!machine.LongNamesOffered) return kNotOffered;
+    return Attributes("7143", name, action == 1, attributes);
 }
-DosAnswer DosLfnRename(const char*, const char*) {
-    return kNotOffered;
+DosAnswer DosLfnRename(const char* oldName, const char* newName) {
+    if (!machine.LongNamesOffered) return kNotOffered;
+    return RenameFile("7156", oldName, newName);
 }
-DosAnswer DosLfnPathName(const char*, uint8_t, uint8_t, char*) {
-    return kNotOffered;
+DosAnswer DosLfnPathName(const char* name, uint8_t kind, uint8_t flags, char* result) {
+    if (!machine.LongNamesOffered) return kNotOffered;
+    Log("7160 " + std::to_string(kind) + " " + std::to_string(flags) + " " + name);
+    DosAnswer a;
+    if (TakeQueued("7160", a)) return a;
+    const std::string answer = machine.PathNameAnswer.empty() ? name : machine.PathNameAnswer;
+    // The service writes at most 260 bytes and a NUL.
+    const size_t n = std::min<size_t>(answer.size(), 260);
+    std::memcpy(result, answer.data(), n);
+    result[n] = 0;
+    return Ok();
 }
 uint16_t DosVersion() {
-    return 0x0007;
+    return machine.Version;
 }
-DosAnswer DosCountryInfo(uint8_t*) {
-    return Fail(1);
+DosAnswer DosCountryInfo(uint8_t* buffer) {
+    if (machine.CountryFails) return Fail(1);
+    std::memset(buffer, 0xEE, 34);
+    for (int i = 0; i < 4; ++i)
+        buffer[0x12 + i] = static_cast<uint8_t>(machine.CaseMapRoutine >> (8 * i));
+    return Ok();
 }
-uint8_t CallCaseMap(uint32_t, uint8_t character) {
-    return character;
+uint8_t CallCaseMap(uint32_t routine, uint8_t character) {
+    if (routine != machine.CaseMapRoutine) return 0;
+    machine.CaseMapCalls.push_back(character);
+    return static_cast<uint8_t>('a' + (machine.CaseMapCalls.size() - 1) % 26);
 }
 void DosExit(uint8_t code) {
     std::exit(code);

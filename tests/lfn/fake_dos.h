@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -53,6 +54,23 @@ struct FakeDos {
     int ShortNextCalls = 0;
     void* TransferArea = nullptr;
     std::vector<void*> TransferAreasSet;
+
+    // Named files: the name as a request receives it -> its DOS attributes. File requests are
+    // logged in order ("7141 A.TXT"); a code queued under a request's key ("7141", "41",
+    // "7156", "56", "7143", "4300", "4301", "7160", "3D", "3C") answers once in place of the
+    // files; a queued 0 lets the files answer that call.
+    std::map<std::string, uint16_t> Files;
+    std::vector<std::string> Calls;
+    std::map<std::string, std::deque<uint16_t>> Queued;
+    std::string PathNameAnswer; // what 7160h writes; empty: the name it received
+
+    // Version (AL major, AH minor) and the country's case map: the far pointer 3800h puts at
+    // offset 12h (0: none) and the characters the routine was called with. It answers 'a' + the
+    // call's number, so that every entry it filled can be told from the default table.
+    uint16_t Version = 0x0007;
+    bool CountryFails = true;
+    uint32_t CaseMapRoutine = 0;
+    std::vector<uint8_t> CaseMapCalls;
 };
 
 // The machine that the requests answer from; reset by each test.

@@ -1,0 +1,52 @@
+// Opening the converter's files over a scripted DOS machine: a long name that the plain open
+// refuses is opened by its short alias, and the reports still name the long name.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "linetidy/convert_file.h"
+#include "linetidy/settings.h"
+#include "linetidy/text_stream.h"
+#include "tests/lfn/fake_dos.h"
+
+namespace {
+
+CountedString Make(const std::string& s) {
+    CountedString c;
+    c.Length = 0;
+    AppendBytes(c, s.data(), static_cast<uint16_t>(s.size()));
+    return c;
+}
+
+uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
+
+TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
+    ResetFake();
+    InFile.Buffer = In;
+    OutFile.Buffer = Out;
+    Assign(TempName, "$TEMP.$$$");
+    Fake().Files["C:\\WEB\\INDEX~1.HTM"] = 0x20;
+    Fake().PathNameAnswer = "C:\\WEB\\INDEX~1.HTM";
+    ErrorCode = 0;
+    OpenFiles(Make("C:\\WEB\\index page.html"), Make("C:\\WEB\\index page.html"));
+    EXPECT_EQ(ErrorCode, 0);
+    EXPECT_TRUE(UsingTemp); // the output is the input: through the temporary file
+    EXPECT_EQ(Fake().Calls, (std::vector<std::string>{
+                                "3D C:\\WEB\\index page.html",
+                                "7160 1 128 C:\\WEB\\index page.html",
+                                "3D C:\\WEB\\INDEX~1.HTM",
+                                "3C $TEMP.$$$",
+                            }));
+    Fake().Calls.clear();
+    CloseFiles(Make("C:\\WEB\\index page.html"));
+    // The old file goes by its long name, and the text takes that name.
+    EXPECT_EQ(Fake().Calls, (std::vector<std::string>{
+                                "7141 C:\\WEB\\index page.html",
+                                "41 C:\\WEB\\index page.html",
+                                "7156 $TEMP.$$$ C:\\WEB\\index page.html",
+                            }));
+    EXPECT_EQ(Fake().Files.count("C:\\WEB\\index page.html"), 1u);
+}
+
+} // namespace

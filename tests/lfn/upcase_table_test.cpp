@@ -1,0 +1,48 @@
+// The upper-case table from the country's case map, and the default table where there is none.
+#include <gtest/gtest.h>
+
+#include "common/upcase.h"
+#include "tests/lfn/fake_dos.h"
+
+namespace {
+
+TEST(InitUpcaseTable, TakesTheCountryCaseMapOnlyWhereOneIsOffered) {
+    struct Case {
+        const char* name;
+        uint16_t version;
+        bool countryFails;
+        uint32_t routine;
+        bool mapped;
+    } cases[] = {
+        {"Dos6WithCaseMap", 0x1606, false, 0xF0001234, true},
+        {"Dos2", 0x0002, false, 0xF0001234, false},
+        {"CountryRequestFails", 0x0005, true, 0xF0001234, false},
+        {"NullCaseMap", 0x0005, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        ResetFake();
+        Fake().Version = c.version;
+        Fake().CountryFails = c.countryFails;
+        Fake().CaseMapRoutine = c.routine;
+        for (uint8_t& e : UpcaseTable)
+            e = 0;
+        InitUpcaseTable();
+        for (int i = 0; i < 38; ++i) {
+            const uint8_t expected =
+                c.mapped ? static_cast<uint8_t>('a' + i % 26) : DefaultUpcaseTable[i];
+            EXPECT_EQ(UpcaseTable[i], expected) << c.name << " entry " << i;
+        }
+        if (c.mapped) {
+            // Once for each code from 128 to 165, in ascending order.
+            ASSERT_EQ(Fake().CaseMapCalls.size(), 38u);
+            for (int i = 0; i < 38; ++i)
+                EXPECT_EQ(Fake().CaseMapCalls[i], 128 + i);
+        } else {
+            EXPECT_TRUE(Fake().CaseMapCalls.empty()) << c.name;
+        }
+    }
+    // A letter a to z never goes through the table.
+    EXPECT_EQ(UpcaseChar('q'), 'Q');
+}
+
+} // namespace
