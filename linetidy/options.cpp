@@ -40,8 +40,9 @@ bool ParseNumber(const CountedString& text, int32_t& value) {
             digit = static_cast<uint32_t>(c - 'a' + 10);
         else
             return false;
+        // Checked before it is formed, so that no number wraps round into a small one.
+        if (n > (0x7FFFFFFFu - digit) / base) return false;
         n = n * base + digit;
-        if (n > 0x7FFFFFFFu) return false;
     }
     value = negative ? -static_cast<int32_t>(n) : static_cast<int32_t>(n);
     return true;

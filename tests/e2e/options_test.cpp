@@ -42,6 +42,10 @@ std::vector<OptionCase> Cases() {
         {"Maximum", {"FILE.TXT", "/W:255"}, kLongLine, CutAt(255)},
         {"Hexadecimal", {"FILE.TXT", "/W:$40"}, kLongLine, CutAt(64)},
         {"PlusSign", {"FILE.TXT", "/W:+40"}, kLongLine, CutAt(40)},
+        // A number too large for any width is no width, however its low bits read.
+        {"DecimalBeyond32Bits", {"FILE.TXT", "/W:4294967376"}, kLongLine, CutAt(255)},
+        {"HexadecimalBeyond32Bits", {"FILE.TXT", "/W:$100000050"}, kLongLine, CutAt(255)},
+        {"DecimalBeyond31Bits", {"FILE.TXT", "/W:2147483728"}, kLongLine, CutAt(255)},
         {"StripAndWidth",
          {"FILE.TXT", "/7", "/W:40"},
          high,
