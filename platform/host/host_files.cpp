@@ -69,6 +69,7 @@ DosAnswer DosOpen(const char* name, uint8_t mode) {
 }
 
 DosAnswer DosCreate(const char* name, uint16_t attributes) {
+    if (HasWildcardCharacter(name)) return Fail(3);
     std::string path;
     if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
     struct stat st;

@@ -64,7 +64,14 @@ DosAnswer HostDelete(const char* dosPath) {
     return Ok();
 }
 
+bool HasWildcardCharacter(const char* dosPath) {
+    for (const char* c = dosPath; *c != 0; ++c)
+        if (*c == '*' || *c == '?') return true;
+    return false;
+}
+
 DosAnswer HostRename(const char* oldPath, const char* newPath) {
+    if (HasWildcardCharacter(newPath)) return Fail(3);
     std::string from, to;
     if (uint16_t e = ResolveDosPath(oldPath, LastPart::MustExist, from)) return Fail(e);
     if (uint16_t e = ResolveDosPath(newPath, LastPart::MayBeMissing, to))

@@ -42,5 +42,9 @@ DosAnswer HostGetAttributes(const char* dosPath, uint16_t& attributes);
 DosAnswer HostDelete(const char* dosPath);
 DosAnswer HostRename(const char* oldPath, const char* newPath);
 
+// Whether a DOS path holds "*" or "?": such a name can be searched for, never created or
+// given to a file (DOS answers 3, path not found).
+bool HasWildcardCharacter(const char* dosPath);
+
 // DOS wildcard match of one name against one pattern, without regard to letter case.
 bool DosWildcardMatch(const char* pattern, const char* name);
