@@ -11,18 +11,23 @@ namespace corescan {
 void EnvironmentValue(const char* environment, const char* name, CountedString& value) {
     value.Length = 0;
     const uint16_t nameLength = TextLength(name);
-    // Bounded by the 32 KB that DOS allows an environment.
-    for (uint16_t at = 0; at < 0x8000 && environment[at] != 0;) {
+    // DOS keeps an environment within 32 KB, but a host may hand over more, with variables
+    // longer than that: the walk counts in 32 bits, byte by byte, so that it always ends and
+    // still reaches a variable that stands after long ones. The bound only guards a block that
+    // lacks its closing empty string.
+    constexpr uint32_t kScanLimit = 0x100000;
+    for (uint32_t at = 0; at < kScanLimit && environment[at] != 0;) {
         const char* entry = environment + at;
         uint16_t i = 0;
         while (i < nameLength && UpcaseChar(entry[i]) == name[i])
             ++i;
-        const uint16_t length = TextLength(entry);
         if (i == nameLength && entry[i] == '=') {
             AppendText(value, entry + i + 1);
             return;
         }
-        at = static_cast<uint16_t>(at + length + 1);
+        while (at < kScanLimit && environment[at] != 0)
+            ++at;
+        ++at;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "corescan/command_dispatch.h"
 #include "corescan/identify_program.h"
@@ -53,6 +54,30 @@ TEST(EnvironmentValue, NameMatchedInUpperCase) {
         CountedString value;
         corescan::EnvironmentValue(c.block.c_str(), "OS", value);
         EXPECT_EQ(Text(value), c.value);
+    }
+}
+
+// A host hands over environments larger than DOS allows, with variables longer than 32 KB: the
+// lookup still ends, and still finds a variable that stands after them.
+TEST(EnvironmentValue, LongVariablesAreWalkedOver) {
+    struct Case {
+        std::vector<size_t> lengths; // of the variables before OS
+        std::string value;
+    };
+    const std::vector<Case> cases = {
+        {{40000}, "DRDOS"},
+        {{30000, 40000}, "DRDOS"},
+        {{70000}, "DRDOS"},
+        {{20000, 20000, 20000, 20000}, "DRDOS"},
+    };
+    for (const Case& c : cases) {
+        std::string block;
+        for (size_t n : c.lengths)
+            block += "A=" + std::string(n, 'x') + '\0';
+        block += std::string("OS=DRDOS") + '\0' + '\0';
+        CountedString value;
+        corescan::EnvironmentValue(block.c_str(), "OS", value);
+        EXPECT_EQ(Text(value), c.value) << c.lengths.size();
     }
 }
 
