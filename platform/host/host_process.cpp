@@ -32,6 +32,7 @@ void HostStartProcess(int argc, char** argv) {
         Environment += '\0';
     }
     Environment += '\0';
+    HostPrepareTerminal();
 }
 
 const uint8_t* ProcessCommandTail() {
@@ -55,5 +56,6 @@ uint8_t CallCaseMap(uint32_t, uint8_t character) {
 }
 
 void DosExit(uint8_t code) {
+    HostRestoreTerminal();
     _exit(code);
 }

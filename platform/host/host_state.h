@@ -46,5 +46,10 @@ DosAnswer HostRename(const char* oldPath, const char* newPath);
 // given to a file (DOS answers 3, path not found).
 bool HasWildcardCharacter(const char* dosPath);
 
+// Standard input at the console: its suspend key (^Z) is let through as the end-of-file mark
+// that DOS programs read, from start-up until HostRestoreTerminal at the end.
+void HostPrepareTerminal();
+void HostRestoreTerminal();
+
 // DOS wildcard match of one name against one pattern, without regard to letter case.
 bool DosWildcardMatch(const char* pattern, const char* name);

@@ -247,3 +247,26 @@ TEST(Names, ChosenByWhatTheStreamsAre) {
 }
 
 } // namespace
+
+namespace {
+
+// The keyboard as a shell leaves the terminal: ^Z typed there is the end of the input, as on
+// DOS, not the terminal's suspend key; the line ends typed are the terminal's own.
+TEST(Names, KeyboardEndsAtControlZOnAnOrdinaryTerminal) {
+    TempDir dir;
+    RunRequest r;
+    r.program = LinetidyPath();
+    r.cwd = dir.path();
+    r.in = StdinKind::Console;
+    r.out = StdoutKind::File;
+    r.input = "ab \rcd\x1a\r";
+    r.cookedTerminal = true;
+    r.timeoutSeconds = 10;
+    const RunResult got = RunProgram(r);
+    EXPECT_FALSE(got.timedOut);
+    EXPECT_EQ(got.out, "ab\r\ncd\r\n");
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.exitCode, 0);
+}
+
+} // namespace

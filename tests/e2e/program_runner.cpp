@@ -112,7 +112,7 @@ RunResult RunProgram(const RunRequest& r) {
         termios raw{};
         cfmakeraw(&raw); // exact bytes both ways: no echo, no CR added before LF
         winsize ws{25, 80, 0, 0};
-        pid = forkpty(&master, nullptr, &raw, &ws);
+        pid = forkpty(&master, nullptr, r.cookedTerminal ? nullptr : &raw, &ws);
     } else {
         pid = fork();
     }
@@ -174,6 +174,7 @@ RunResult RunProgram(const RunRequest& r) {
     if (terminal) {
         std::string typed = r.keys;
         if (r.in == StdinKind::Console) typed = r.input + r.keys;
+        if (r.cookedTerminal) usleep(500000);
         WriteAll(master, typed);
     }
 

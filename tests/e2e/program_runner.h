@@ -31,6 +31,9 @@ struct RunRequest {
     std::string keys;
     std::vector<std::pair<std::string, std::string>> env;
     int timeoutSeconds = 30;
+    // The terminal as a shell leaves it (line editing, echo, its signal keys) instead of raw;
+    // what is typed then comes after a moment, as a person types after the program started.
+    bool cookedTerminal = false;
 };
 
 struct RunResult {
