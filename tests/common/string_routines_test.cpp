@@ -4,19 +4,9 @@
 
 #include "common/string_routines.h"
 #include "common/upcase.h"
+#include "tests/support/counted_text.h"
 
 namespace {
-
-CountedString Make(const std::string& s) {
-    CountedString c;
-    c.Length = 0;
-    AppendBytes(c, s.data(), static_cast<uint16_t>(s.size()));
-    return c;
-}
-
-std::string Text(const CountedString& c) {
-    return std::string(c.Text, c.Length);
-}
 
 TEST(Trim, RemovesControlsAndBlanksAtBothEndsOnly) {
     struct Case {
@@ -28,10 +18,10 @@ TEST(Trim, RemovesControlsAndBlanksAtBothEndsOnly) {
         {"", "", ""},
     };
     for (const Case& c : cases) {
-        CountedString s = Make(c.in);
+        CountedString s = Counted(c.in);
         Trim(s);
         EXPECT_EQ(Text(s), c.trimmed);
-        s = Make(c.in);
+        s = Counted(c.in);
         TrimTrailing(s);
         EXPECT_EQ(Text(s), c.trailing);
     }
@@ -53,7 +43,7 @@ TEST(ExpandTabs, StopsEveryWidthAndNeverPast255) {
     };
     for (const Case& c : cases) {
         CountedString out;
-        ExpandTabs(Make(c.in), c.width, out);
+        ExpandTabs(Counted(c.in), c.width, out);
         EXPECT_EQ(Text(out), c.out) << c.in.size();
     }
 }
@@ -83,9 +73,9 @@ TEST(FileNameParts, LastComponentAfterBackslashColonOrNul) {
     };
     for (const Case& c : cases) {
         CountedString out;
-        JustFileName(Make(c.path), out);
+        JustFileName(Counted(c.path), out);
         EXPECT_EQ(Text(out), c.file);
-        JustName(Make(c.path), out);
+        JustName(Counted(c.path), out);
         EXPECT_EQ(Text(out), c.name);
     }
 }
@@ -98,7 +88,7 @@ TEST(Upcase, DefaultTableForCodePage437) {
                                                  {'A', 'A'},   {0x82, 0x45}, {0xFF, 0xFF}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(static_cast<uint8_t>(UpcaseChar(static_cast<char>(in))), out) << int(in);
-    CountedString s = Make("m\x81nchen.txt");
+    CountedString s = Counted("m\x81nchen.txt");
     UpcaseString(s);
     EXPECT_EQ(Text(s), "M\x9aNCHEN.TXT");
 }

@@ -8,6 +8,7 @@
 #include "corescan/tool_state.h"
 #include "dos6_arena.h"
 #include "test_machine.h"
+#include "tests/support/counted_text.h"
 
 using corescan::BlockRecord;
 
@@ -17,17 +18,6 @@ BlockRecord Classified(uint16_t mcb) {
     BlockRecord r{};
     corescan::BuildBlockRecord(r, mcb);
     return r;
-}
-
-std::string Text(const CountedString& s) {
-    return std::string(s.Text, s.Length);
-}
-
-CountedString Counted(const std::string& s) {
-    CountedString c;
-    c.Length = 0;
-    AppendBytes(c, s.data(), static_cast<uint16_t>(s.size()));
-    return c;
 }
 
 struct Expect {

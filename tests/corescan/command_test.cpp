@@ -8,19 +8,9 @@
 #include "corescan/identify_program.h"
 #include "corescan/residency_test.h"
 #include "test_machine.h"
+#include "tests/support/counted_text.h"
 
 namespace {
-
-CountedString Counted(const std::string& s) {
-    CountedString c;
-    c.Length = 0;
-    AppendBytes(c, s.data(), static_cast<uint16_t>(s.size()));
-    return c;
-}
-
-std::string Text(const CountedString& s) {
-    return std::string(s.Text, s.Length);
-}
 
 TEST(SplitFirstWord, OnlyBlanksSeparate) {
     struct Case {

@@ -8,19 +8,9 @@
 #include "lfn/file_error.h"
 #include "lfn/file_operations.h"
 #include "tests/lfn/fake_dos.h"
+#include "tests/support/counted_text.h"
 
 namespace {
-
-CountedString Make(const std::string& s) {
-    CountedString c;
-    c.Length = 0;
-    AppendBytes(c, s.data(), static_cast<uint16_t>(s.size()));
-    return c;
-}
-
-std::string Text(const CountedString& c) {
-    return std::string(c.Text, c.Length);
-}
 
 class FileOperations : public ::testing::Test {
   protected:
@@ -46,14 +36,14 @@ TEST_F(FileOperations, IsShortNameLooksAtTheLastComponentOnly) {
         {"DIR.LONG\\A.TXT", true},
     };
     for (const auto& [path, expected] : cases)
-        EXPECT_EQ(IsShortName(Make(path)), expected) << path;
+        EXPECT_EQ(IsShortName(Counted(path)), expected) << path;
 }
 
 TEST_F(FileOperations, SlashesBecomeBackslashes) {
-    CountedString s = Make("A/B/C");
+    CountedString s = Counted("A/B/C");
     SlashesToBackslashes(s);
     EXPECT_EQ(Text(s), "A\\B\\C");
-    s = Make("A\\B");
+    s = Counted("A\\B");
     SlashesToBackslashes(s);
     EXPECT_EQ(Text(s), "A\\B");
 }
@@ -71,7 +61,7 @@ TEST_F(FileOperations, EraseClearsReadOnlyAndTriesAgain) {
         ResetFake();
         Fake().LongNamesOffered = c.longNames;
         Fake().Files["SUB\\A.TXT"] = 0x21;
-        EraseFile(Make("SUB/A.TXT"));
+        EraseFile(Counted("SUB/A.TXT"));
         EXPECT_EQ(FileError, 0) << c.name;
         EXPECT_EQ(Fake().Files.count("SUB\\A.TXT"), 0u) << c.name;
         EXPECT_EQ(Fake().Calls, c.calls) << c.name;
@@ -79,7 +69,7 @@ TEST_F(FileOperations, EraseClearsReadOnlyAndTriesAgain) {
 }
 
 TEST_F(FileOperations, EraseOfAMissingFileReportsNotFound) {
-    EraseFile(Make("GONE.TXT"));
+    EraseFile(Counted("GONE.TXT"));
     // Not found under long names is no reason to stop: the short-name request has the last word.
     EXPECT_EQ(FileError, 2);
     EXPECT_EQ(Fake().Calls, (std::vector<std::string>{"7141 GONE.TXT", "41 GONE.TXT"}));
@@ -101,7 +91,7 @@ TEST_F(FileOperations, RenameRetriesAReadOnlyFileAndPutsItsAttributesBack) {
         ResetFake();
         Fake().Files["OLD.TXT"] = c.attributes;
         Fake().Queued["7156"] = c.renameAnswers;
-        RenameFile(Make("OLD.TXT"), Make("NEW.TXT"));
+        RenameFile(Counted("OLD.TXT"), Counted("NEW.TXT"));
         EXPECT_EQ(FileError, c.error) << c.name;
         ASSERT_EQ(Fake().Files.count(c.bearer), 1u) << c.name;
         EXPECT_EQ(Fake().Files[c.bearer], c.attributes) << c.name;
@@ -126,7 +116,7 @@ TEST_F(FileOperations, RenameFallsBackToTheShortRequestUnlessDenied) {
         Fake().LongNamesOffered = c.longNames;
         Fake().Files["A\\$TEMP.$$$"] = 0x20;
         Fake().Queued["7156"] = c.longAnswer;
-        RenameFile(Make("A/$TEMP.$$$"), Make("A/B.TXT"));
+        RenameFile(Counted("A/$TEMP.$$$"), Counted("A/B.TXT"));
         EXPECT_EQ(FileError, 0);
         EXPECT_EQ(Fake().Calls, c.calls);
         EXPECT_EQ(Fake().Files.count("A\\B.TXT"), 1u);
@@ -181,7 +171,7 @@ TEST_F(FileOperations, ShortNameOrThePathUnchanged) {
         Fake().LongNamesOffered = c.longNames;
         Fake().PathNameAnswer = c.answer;
         CountedString result;
-        GetShortName(Make("My Documents/Long name.txt"), result);
+        GetShortName(Counted("My Documents/Long name.txt"), result);
         EXPECT_EQ(Text(result), c.expected) << c.name;
         EXPECT_EQ(FileError, c.error) << c.name;
     }

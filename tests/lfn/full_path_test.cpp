@@ -7,19 +7,9 @@
 
 #include "lfn/full_path.h"
 #include "tests/lfn/fake_dos.h"
+#include "tests/support/counted_text.h"
 
 namespace {
-
-std::string Str(const CountedString& s) {
-    return std::string(s.Text, s.Length);
-}
-
-CountedString Counted(const std::string& text) {
-    CountedString s;
-    s.Length = 0;
-    AppendBytes(s, text.data(), static_cast<uint16_t>(text.size()));
-    return s;
-}
 
 void SetServers(uint8_t connection) {
     FakeDos& f = Fake();
@@ -43,7 +33,7 @@ class FullPathTest : public ::testing::Test {
     std::string Full(const std::string& in) {
         CountedString out;
         FullPath(Counted(in), out);
-        return Str(out);
+        return Text(out);
     }
     std::string Received() const {
         return Fake().TrueNameReceived.empty() ? "(none)" : Fake().TrueNameReceived.back();
@@ -193,7 +183,7 @@ TEST_F(FullPathTest, AnAnswerWithoutItsNulStopsAt128Bytes) {
     Answer(std::string(140, 'A'));
     CountedString p = Counted("\\\\S\\V");
     TrueName(p);
-    EXPECT_EQ(Str(p), std::string(128, 'A'));
+    EXPECT_EQ(Text(p), std::string(128, 'A'));
 }
 
 TEST_F(FullPathTest, TrueNameOfA255BytePathIsEmptyWithoutARequest) {
@@ -230,7 +220,7 @@ TEST_F(FullPathTest, DefaultServerNameNeverReadsOutsideTheTable) {
         Fake().HasServerTable = c.table;
         CountedString s;
         DefaultServerName(s);
-        EXPECT_EQ(Str(s), c.result) << c.name;
+        EXPECT_EQ(Text(s), c.result) << c.name;
     }
 }
 
@@ -239,7 +229,7 @@ TEST_F(FullPathTest, AServerNameFillingItsEntryStopsAtTheEntry) {
     std::memset(Fake().ServerTable.data() + 7 * 48, 'Z', 48);
     CountedString s;
     DefaultServerName(s);
-    EXPECT_EQ(Str(s), std::string(48, 'Z'));
+    EXPECT_EQ(Text(s), std::string(48, 'Z'));
 }
 
 TEST_F(FullPathTest, WithoutAShellAVolumeNameGoesOutWithoutServer) {
@@ -263,7 +253,7 @@ TEST(CollapseBackslashes, RunsShrinkToOneAndAUncPairStays) {
     for (const StringCase& c : cases) {
         CountedString s = Counted(c.input);
         CollapseBackslashes(s);
-        EXPECT_EQ(Str(s), c.result) << c.input;
+        EXPECT_EQ(Text(s), c.result) << c.input;
     }
 }
 
@@ -274,7 +264,7 @@ TEST(DropTrailingBackslash, OnlyAfterSomethingOtherThanAColon) {
     for (const StringCase& c : cases) {
         CountedString s = Counted(c.input);
         DropTrailingBackslash(s);
-        EXPECT_EQ(Str(s), c.result) << c.input;
+        EXPECT_EQ(Text(s), c.result) << c.input;
     }
 }
 

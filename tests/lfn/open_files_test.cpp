@@ -9,15 +9,9 @@
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
 #include "tests/lfn/fake_dos.h"
+#include "tests/support/counted_text.h"
 
 namespace {
-
-CountedString Make(const std::string& s) {
-    CountedString c;
-    c.Length = 0;
-    AppendBytes(c, s.data(), static_cast<uint16_t>(s.size()));
-    return c;
-}
 
 uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
 
@@ -29,7 +23,7 @@ TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
     Fake().Files["C:\\WEB\\INDEX~1.HTM"] = 0x20;
     Fake().PathNameAnswer = "C:\\WEB\\INDEX~1.HTM";
     ErrorCode = 0;
-    OpenFiles(Make("C:\\WEB\\index page.html"), Make("C:\\WEB\\index page.html"));
+    OpenFiles(Counted("C:\\WEB\\index page.html"), Counted("C:\\WEB\\index page.html"));
     EXPECT_EQ(ErrorCode, 0);
     EXPECT_TRUE(UsingTemp); // the output is the input: through the temporary file
     EXPECT_EQ(Fake().Calls, (std::vector<std::string>{
@@ -39,7 +33,7 @@ TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
                                 "3C $TEMP.$$$",
                             }));
     Fake().Calls.clear();
-    CloseFiles(Make("C:\\WEB\\index page.html"));
+    CloseFiles(Counted("C:\\WEB\\index page.html"));
     // The old file goes by its long name, and the text takes that name.
     EXPECT_EQ(Fake().Calls, (std::vector<std::string>{
                                 "7141 C:\\WEB\\index page.html",
