@@ -79,9 +79,14 @@ DosAnswer DosCreate(const char* name, uint16_t attributes) {
         if (S_ISDIR(st.st_mode) || ReadOnlyMode(st.st_mode)) return Fail(5);
     }
     const mode_t mode = (attributes & 1) ? 0444 : 0666;
-    ForgetDirectoryListings();
+    const ListingChange change = BeginEntryChange(path);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return Fail(DosErrorFromErrno(errno, 3));
+    if (fd < 0) {
+        const int error = errno;
+        EndEntryChange(ListingChange{false}, path, true);
+        return Fail(DosErrorFromErrno(error, 3));
+    }
+    EndEntryChange(change, path, true);
     return Ok(static_cast<uint16_t>(fd));
 }
 

@@ -59,8 +59,13 @@ DosAnswer HostDelete(const char* dosPath) {
     if (lstat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode)) return Fail(5);
     if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Fail(5);
-    ForgetDirectoryListings();
-    if (unlink(path.c_str()) != 0) return Fail(DosErrorFromErrno(errno));
+    const ListingChange change = BeginEntryChange(path);
+    if (unlink(path.c_str()) != 0) {
+        const int error = errno;
+        EndEntryChange(ListingChange{false}, path, true);
+        return Fail(DosErrorFromErrno(error));
+    }
+    EndEntryChange(change, path, false);
     return Ok();
 }
 
@@ -83,8 +88,15 @@ DosAnswer HostRename(const char* oldPath, const char* newPath) {
         if (lstat(from.c_str(), &self) != 0 || self.st_ino != st.st_ino || self.st_dev != st.st_dev)
             return Fail(5);
     }
-    ForgetDirectoryListings();
-    if (rename(from.c_str(), to.c_str()) != 0) return Fail(DosErrorFromErrno(errno, 3));
+    const ListingChange leaving = BeginEntryChange(from);
+    const ListingChange arriving = BeginEntryChange(to);
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        EndEntryChange(ListingChange{false}, to, true);
+        return Fail(DosErrorFromErrno(error, 3));
+    }
+    EndEntryChange(leaving, from, false);
+    EndEntryChange(arriving, to, true);
     return Ok();
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -101,8 +102,53 @@ bool IsDirectory(const std::string& p) {
 
 } // namespace
 
-void ForgetDirectoryListings() {
-    LastListing.Valid = false;
+namespace {
+
+// The directory that holds the entry hostPath, and the entry's name in it.
+void SplitEntry(const std::string& hostPath, std::string& dir, std::string& name) {
+    const size_t slash = hostPath.find_last_of('/');
+    if (slash == std::string::npos) {
+        dir = ".";
+        name = hostPath;
+    } else {
+        dir = slash == 0 ? "/" : hostPath.substr(0, slash);
+        name = hostPath.substr(slash + 1);
+    }
+}
+
+bool ListingIsOf(const struct stat& st) {
+    const Listing& l = LastListing;
+    return l.Valid && l.Device == st.st_dev && l.Inode == st.st_ino &&
+           l.Changed.tv_sec == st.st_mtim.tv_sec && l.Changed.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+ListingChange BeginEntryChange(const std::string& hostPath) {
+    std::string dir, name;
+    SplitEntry(hostPath, dir, name);
+    struct stat st;
+    return ListingChange{LastListing.Valid && stat(dir.c_str(), &st) == 0 && ListingIsOf(st)};
+}
+
+void EndEntryChange(const ListingChange& change, const std::string& hostPath, bool present) {
+    Listing& l = LastListing;
+    if (!change.Current) {
+        // The listing may be of this directory and no longer current: never trust it again.
+        l.Valid = false;
+        return;
+    }
+    std::string dir, name;
+    SplitEntry(hostPath, dir, name);
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || st.st_dev != l.Device || st.st_ino != l.Inode) {
+        l.Valid = false;
+        return;
+    }
+    auto it = std::find(l.Names.begin(), l.Names.end(), name);
+    if (present && it == l.Names.end()) l.Names.push_back(name);
+    if (!present && it != l.Names.end()) l.Names.erase(it);
+    l.Changed = st.st_mtim;
 }
 
 uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath) {

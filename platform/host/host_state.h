@@ -27,9 +27,14 @@ enum class LastPart { MustExist, MayBeMissing };
 // 15 for another drive, 3 when a directory on the way is missing, 2 when the last part is.
 uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath);
 
-// Every request that adds, removes or renames an entry calls this, so that no name is ever
-// looked up in a listing older than the host's own change.
-void ForgetDirectoryListings();
+// Around every request that adds or removes an entry: the directory listing kept for name
+// lookups follows the host's own change when it was current before it, and is dropped
+// otherwise, so that no name is ever looked up in a listing older than that change.
+struct ListingChange {
+    bool Current;
+};
+ListingChange BeginEntryChange(const std::string& hostPath);
+void EndEntryChange(const ListingChange& change, const std::string& hostPath, bool present);
 
 // The host path written as a DOS path: "C:\" and the components joined by backslashes.
 std::string DosPathFromHost(const std::string& hostPath);
