@@ -8,11 +8,9 @@ enum RunTimeSite : uint16_t {
     kSiteMessage = 0x0010,
     kSiteRead = 0x0020,
     kSiteWrite = 0x0030,
-    kSiteFlush = 0x0040,
     kSiteClose = 0x0050,
     kSiteDirectory = 0x0060,
     kSiteHeap = 0x0070,
-    kSiteSeek = 0x0080,
 };
 
 [[noreturn]] void RunTimeError(uint16_t code, uint16_t site);
