@@ -2,6 +2,7 @@
 
 #include "common/console.h"
 #include "common/runtime_error.h"
+#include "common/string_routines.h"
 #include "platform/dos.h"
 
 namespace {
@@ -48,16 +49,12 @@ void WriteChar(char c) {
 }
 
 void WriteDecimal(int32_t value) {
-    char digits[12];
-    uint8_t n = 0;
-    uint32_t v = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    if (value < 0) WriteChar('-');
-    while (n > 0)
-        WriteChar(digits[--n]);
+    CountedString text;
+    text.Length = 0;
+    if (value < 0) Append(text, '-');
+    AppendDecimal(text,
+                  value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
+    WriteString(text);
 }
 
 void WriteLineEnd() {

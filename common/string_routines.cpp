@@ -37,6 +37,19 @@ void HexWord(uint16_t value, CountedString& out) {
         out.Text[i] = kDigits[(value >> (12 - 4 * i)) & 0xF];
 }
 
+void AppendDecimal(CountedString& s, uint32_t value, uint8_t width) {
+    char digits[10];
+    uint8_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (uint8_t pad = n; pad < width; ++pad)
+        Append(s, ' ');
+    while (n > 0)
+        Append(s, digits[--n]);
+}
+
 void JustFileName(const CountedString& path, CountedString& out) {
     uint16_t start = path.Length;
     while (start > 0) {

@@ -26,16 +26,7 @@ void AppendHex(CountedString& s, uint16_t value) {
 
 // Right-aligned in six columns; seven digits widen the field.
 void AppendSize(CountedString& s, uint32_t bytes) {
-    char digits[10];
-    uint8_t n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + bytes % 10);
-        bytes /= 10;
-    } while (bytes != 0);
-    for (uint8_t pad = n; pad < 6; ++pad)
-        Append(s, ' ');
-    while (n > 0)
-        Append(s, digits[--n]);
+    AppendDecimal(s, bytes, 6);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "corescan/snapshot_parse.h"
 
+#include "common/string_routines.h"
+
 namespace corescan {
 
 namespace {
@@ -151,17 +153,6 @@ bool Fail(SnapshotProblem& problem, SnapshotFault fault, uint32_t line) {
     return false;
 }
 
-void AppendNumber(CountedString& s, uint32_t n) {
-    char digits[10];
-    uint8_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (count > 0)
-        Append(s, digits[--count]);
-}
-
 } // namespace
 
 bool ParseSnapshot(const uint8_t* bytes, uint32_t length, SnapshotLayout& layout,
@@ -224,7 +215,7 @@ void DescribeSnapshotProblem(const SnapshotProblem& problem, CountedString& text
     text.Length = 0;
     if (problem.Line > 0) {
         AppendText(text, "line ");
-        AppendNumber(text, problem.Line);
+        AppendDecimal(text, problem.Line);
         AppendText(text, ": ");
     }
     switch (problem.Fault) {

@@ -1,6 +1,7 @@
 #include "linetidy/convert_file.h"
 
 #include "common/message.h"
+#include "common/string_routines.h"
 #include "lfn/file_error.h"
 #include "lfn/file_operations.h"
 #include "lfn/lfn_requests.h"
@@ -72,18 +73,10 @@ void ReportError(const CountedString& context) {
         WriteErrorText("Access Denied");
         break;
     default: {
-        char digits[6];
-        uint8_t n = 0;
-        uint16_t v = ErrorCode;
-        do {
-            digits[n++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v != 0);
-        char text[6];
-        for (uint8_t i = 0; i < n; ++i)
-            text[i] = digits[n - 1 - i];
-        text[n] = 0;
-        WriteErrorText(text);
+        CountedString number;
+        number.Length = 0;
+        AppendDecimal(number, ErrorCode);
+        WriteErrorString(number);
     }
     }
     WriteErrorText(" while ");

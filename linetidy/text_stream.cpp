@@ -8,7 +8,20 @@ TextStream InFile;
 TextStream OutFile;
 
 namespace {
+
 uint16_t OpenResult;
+
+// Binds s to the handle an open or create answered, or leaves the code for the error report.
+void Bind(TextStream& s, DosAnswer a, StreamMode mode) {
+    if (a.Carry) {
+        OpenResult = a.Ax;
+        s.Mode = StreamMode::Closed;
+        return;
+    }
+    s.Handle = a.Ax;
+    s.Mode = mode;
+}
+
 } // namespace
 
 uint16_t TakeOpenResult() {
@@ -28,14 +41,7 @@ void OpenInput(TextStream& s, const CountedString& name) {
     }
     char z[256];
     ToZ(name, z);
-    const DosAnswer a = DosOpen(z, 0x00);
-    if (a.Carry) {
-        OpenResult = a.Ax;
-        s.Mode = StreamMode::Closed;
-        return;
-    }
-    s.Handle = a.Ax;
-    s.Mode = StreamMode::Input;
+    Bind(s, DosOpen(z, 0x00), StreamMode::Input);
 }
 
 void CreateOutput(TextStream& s, const CountedString& name) {
@@ -51,14 +57,7 @@ void CreateOutput(TextStream& s, const CountedString& name) {
     }
     char z[256];
     ToZ(name, z);
-    const DosAnswer a = DosCreate(z, 0);
-    if (a.Carry) {
-        OpenResult = a.Ax;
-        s.Mode = StreamMode::Closed;
-        return;
-    }
-    s.Handle = a.Ax;
-    s.Mode = StreamMode::Output;
+    Bind(s, DosCreate(z, 0), StreamMode::Output);
 }
 
 bool FillInput(TextStream& s) {

@@ -58,6 +58,23 @@ TEST(HexWord, FourUpperCaseDigitsWithLeadingZeros) {
     }
 }
 
+TEST(AppendDecimal, RightAlignedDigitsThatWidenTheirField) {
+    struct Case {
+        uint32_t value;
+        uint8_t width;
+        const char* out;
+    } cases[] = {{0, 0, "0"},
+                 {512, 6, "   512"},
+                 {1234567, 6, "1234567"},
+                 {4294967295u, 0, "4294967295"},
+                 {7, 1, "7"}};
+    for (const Case& c : cases) {
+        CountedString s = Counted("x");
+        AppendDecimal(s, c.value, c.width);
+        EXPECT_EQ(Text(s), std::string("x") + c.out);
+    }
+}
+
 TEST(FileNameParts, LastComponentAfterBackslashColonOrNul) {
     struct Case {
         std::string path, file, name;
