@@ -10,7 +10,7 @@
 #include "corescan/image_arena.h"
 #include "corescan/snapshot_parse.h"
 #include "memory_image_builder.h"
-#include "platform/host/corescan/snapshot_file.h"
+#include "programs/host/snapshot_file.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "corescan/image_arena.h"
 #include "corescan/record_store.h"
 #include "platform/dos.h"
-#include "platform/host/corescan/heap_record_store.h"
-#include "platform/host/corescan/snapshot_file.h"
+#include "programs/host/heap_record_store.h"
+#include "programs/host/snapshot_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/host/corescan/snapshot_file.h"
+#include "programs/host/snapshot_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

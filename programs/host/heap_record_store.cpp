@@ -1,4 +1,4 @@
-#include "platform/host/corescan/heap_record_store.h"
+#include "programs/host/heap_record_store.h"
 
 #include <cstdlib>
 #include <new>
