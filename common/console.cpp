@@ -1,7 +1,5 @@
 #include "common/console.h"
 
-#include "common/command_tail.h"
-#include "common/message.h"
 #include "platform/dos.h"
 
 bool IsConsoleHandle(uint16_t handle) {
@@ -26,13 +24,4 @@ uint8_t ReadKey() {
     const uint16_t key = BiosReadKey();
     const uint8_t code = static_cast<uint8_t>(key & 0xFF);
     return code != 0 ? code : static_cast<uint8_t>(key >> 8);
-}
-
-void PauseForKey() {
-    if (HelpRequested && !IsConsoleHandle(1)) return;
-    WriteText("Press any key ... ");
-    FlushMessages();
-    (void)ReadKey();
-    WriteText("\r                 \r");
-    FlushMessages();
 }

@@ -1,4 +1,4 @@
-// Console test and the keyboard pause.
+// Console test and the keyboard.
 #pragma once
 
 #include <cstdint>
@@ -7,5 +7,3 @@ bool IsConsoleHandle(uint16_t handle);
 void ReleaseTimeSlice();
 bool KeyPressed();
 uint8_t ReadKey();
-// "Press any key ... ", a key, and the prompt erased; skipped for a redirected help screen.
-void PauseForKey();

@@ -1,39 +1,15 @@
 #include "common/message.h"
 
-#include "common/console.h"
 #include "common/runtime_error.h"
+#include "common/standard_output.h"
 #include "common/string_routines.h"
 #include "platform/dos.h"
 
 namespace {
 
-constexpr uint16_t kBufferSize = 2048;
-char Buffer[kBufferSize];
-uint16_t Held;
-bool Checked;
-bool Console;
-bool Released;
-
-void Drain() {
-    if (Held == 0) return;
-    const uint16_t count = Held;
-    Held = 0;
-    const DosAnswer a = DosWrite(1, Buffer, count);
-    if (a.Carry) RunTimeError(a.Ax, kSiteMessage);
-    if (a.Ax != count) RunTimeError(101, kSiteMessage);
-}
-
 void Put(const char* bytes, uint16_t count) {
-    if (Released) return;
-    if (!Checked) {
-        Console = IsConsoleHandle(1);
-        Checked = true;
-    }
-    for (uint16_t i = 0; i < count; ++i) {
-        if (Held == kBufferSize) Drain();
-        Buffer[Held++] = bytes[i];
-    }
-    if (Console) Drain();
+    const uint16_t failed = PutStandardOutput(bytes, count);
+    if (failed != 0) RunTimeError(failed, kSiteMessage);
 }
 
 } // namespace
@@ -67,12 +43,8 @@ void WriteLine(const char* text) {
 }
 
 void FlushMessages() {
-    if (!Released) Drain();
-}
-
-void ReleaseStandardOutput() {
-    Held = 0;
-    Released = true;
+    const uint16_t failed = FlushStandardOutput();
+    if (failed != 0) RunTimeError(failed, kSiteMessage);
 }
 
 void WriteErrorText(const char* text) {
@@ -91,10 +63,4 @@ void WriteErrorString(const CountedString& s) {
 void EndProgram(uint8_t code) {
     FlushMessages();
     DosExit(code);
-}
-
-void FlushMessagesQuietly() {
-    if (Released || Held == 0) return;
-    (void)DosWrite(1, Buffer, Held);
-    Held = 0;
 }

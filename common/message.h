@@ -11,10 +11,6 @@ void WriteDecimal(int32_t value);
 void WriteLineEnd();
 void WriteLine(const char* text);
 void FlushMessages();
-// Standard output now carries other data: what is buffered is dropped and later messages too.
-void ReleaseStandardOutput();
-// For the run-time error stop: what is held goes out, and a failure is not looked at again.
-void FlushMessagesQuietly();
 // Writes straight to standard error, unbuffered.
 void WriteErrorText(const char* text);
 void WriteErrorString(const CountedString& s);

@@ -1,7 +1,7 @@
 #include "common/runtime_error.h"
 
 #include "common/counted_string.h"
-#include "common/message.h"
+#include "common/standard_output.h"
 #include "common/string_routines.h"
 #include "platform/dos.h"
 
@@ -13,7 +13,7 @@ void RunTimeError(uint16_t code, uint16_t site) {
     // A failing message write inside the stop must not recurse; the exit code still tells.
     if (!Stopping) {
         Stopping = true;
-        FlushMessagesQuietly();
+        FlushStandardOutputQuietly();
         CountedString line;
         Assign(line, "Runtime error ");
         Append(line, static_cast<char>('0' + code / 100 % 10));

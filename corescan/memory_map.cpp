@@ -1,6 +1,6 @@
 #include "corescan/memory_map.h"
 
-#include "common/console.h"
+#include "common/key_pause.h"
 #include "common/message.h"
 #include "common/string_routines.h"
 #include "corescan/arena_access.h"

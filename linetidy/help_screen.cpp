@@ -1,4 +1,4 @@
-#include "common/console.h"
+#include "common/key_pause.h"
 #include "common/message.h"
 #include "linetidy/options.h"
 

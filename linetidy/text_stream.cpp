@@ -2,6 +2,7 @@
 
 #include "common/message.h"
 #include "common/runtime_error.h"
+#include "common/standard_output.h"
 #include "platform/dos.h"
 
 TextStream InFile;

@@ -1,0 +1,55 @@
+#include "common/standard_output.h"
+
+#include "common/console.h"
+#include "platform/dos.h"
+
+namespace {
+
+constexpr uint16_t kBufferSize = 2048;
+char Buffer[kBufferSize];
+uint16_t Held;
+bool Checked;
+bool Console;
+bool Released;
+
+uint16_t Drain() {
+    if (Held == 0) return 0;
+    const uint16_t count = Held;
+    Held = 0;
+    const DosAnswer a = DosWrite(1, Buffer, count);
+    if (a.Carry) return a.Ax;
+    return a.Ax == count ? 0 : 101;
+}
+
+} // namespace
+
+uint16_t PutStandardOutput(const char* bytes, uint16_t count) {
+    if (Released) return 0;
+    if (!Checked) {
+        Console = IsConsoleHandle(1);
+        Checked = true;
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        if (Held == kBufferSize) {
+            const uint16_t failed = Drain();
+            if (failed != 0) return failed;
+        }
+        Buffer[Held++] = bytes[i];
+    }
+    return Console ? Drain() : 0;
+}
+
+uint16_t FlushStandardOutput() {
+    return Released ? 0 : Drain();
+}
+
+void ReleaseStandardOutput() {
+    Held = 0;
+    Released = true;
+}
+
+void FlushStandardOutputQuietly() {
+    if (Released || Held == 0) return;
+    (void)DosWrite(1, Buffer, Held);
+    Held = 0;
+}
