@@ -192,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScanLayout{"CorruptSignatureFails",
                    {{0xA000, 'M', 0}, {0xA001, 'Q', 0}, {0xC000, 'M', 0}, {0xC001, 'Z', 0}},
                    0xC000},
-        ScanLayout{"NothingFound", {{0xA000, 'M', 0x5FFF}}, 0x0000}),
+        ScanLayout{"NothingFound", {{0xA000, 'M', 0x5FFF}}, 0x0000},
+        // A chain whose next block would be at 10000h must not wrap round to segment 0.
+        ScanLayout{"NeverWrapsToSegmentZero", {{0x0000, 'Z', 0}, {0xA000, 'M', 0x5FFF}}, 0x0000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpperChainScan, StartsAtTheTopOfConventionalMemory) {

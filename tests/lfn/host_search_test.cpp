@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -238,3 +239,40 @@ TEST_F(HostSearchTest, CanonicalNamesAreBuiltFromTheText) {
 }
 
 } // namespace
+
+TEST_F(HostSearchTest, TheRootHasNoDotEntries) {
+    // A DOS root directory holds no "." and "..": a walk from C:\ must not climb out of it.
+    const auto dots = [](const Names& names) {
+        return std::count(names.begin(), names.end(), ".") +
+               std::count(names.begin(), names.end(), "..");
+    };
+    EXPECT_EQ(dots(Short("C:\\*.*", 0x10)), 0);
+    EXPECT_EQ(dots(Short("SUB\\*.*", 0x10)), 2);
+    if (!HostLongNamesOffered()) return;
+    EXPECT_EQ(dots(Long("C:\\*.*", 0x10)), 0);
+    EXPECT_EQ(dots(Long("SUB\\*.*", 0x10)), 2);
+}
+
+TEST_F(HostSearchTest, TheOldestShortSearchIsForgottenFirst) {
+    // DOS never closes a short search, so the host keeps the last 4096 and drops the oldest.
+    uint8_t oldest[43];
+    uint8_t second[43];
+    uint8_t scratch[43];
+    DosSetTransferArea(oldest);
+    ASSERT_FALSE(DosFindFirst("*.TXT", 0).Carry);
+    DosSetTransferArea(second);
+    ASSERT_FALSE(DosFindFirst("*.TXT", 0).Carry);
+    DosSetTransferArea(scratch);
+    for (int i = 2; i < 4096; ++i)
+        ASSERT_FALSE(DosFindFirst("*.TXT", 0).Carry);
+    DosSetTransferArea(oldest);
+    EXPECT_FALSE(DosFindNext().Carry) << "forgotten while fewer than 4096 were open";
+    DosSetTransferArea(scratch);
+    ASSERT_FALSE(DosFindFirst("*.TXT", 0).Carry);
+    DosSetTransferArea(oldest);
+    const DosAnswer gone = DosFindNext();
+    EXPECT_TRUE(gone.Carry);
+    EXPECT_EQ(gone.Ax, 18);
+    DosSetTransferArea(second);
+    EXPECT_FALSE(DosFindNext().Carry) << "the second oldest went before the oldest";
+}

@@ -1,0 +1,54 @@
+// Editing counted strings near their 255-byte limit, where a cut in the wrong place overruns the
+// text or drops the wrong end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/counted_text.h"
+
+namespace {
+
+struct InsertCase {
+    const char* name;
+    std::string before;
+    uint16_t position;
+    std::string text;
+    std::string after;
+};
+
+TEST(InsertText, CutsTheResultAt255DroppingTheTail) {
+    const std::string a250(250, 'a');
+    const std::string a255(255, 'a');
+    const InsertCase cases[] = {
+        {"middle", "ace", 2, "b", "abce"},
+        {"position 0 counts as 1", "bc", 0, "a", "abc"},
+        {"past the end appends", "ab", 9, "c", "abc"},
+        {"tail pushed past 255 is dropped", a250 + "zz", 1, "123456",
+         "123456" + a250.substr(0, 249)},
+        {"text itself cut at 255", a250, 251, "1234567", a250 + "12345"},
+        {"full string keeps its head", a255, 1, "x", "x" + a255.substr(0, 254)},
+        {"nothing fits after a full string", a255, 256, "x", a255},
+    };
+    for (const InsertCase& c : cases) {
+        CountedString s = Counted(c.before);
+        InsertText(s, c.position, c.text.c_str());
+        EXPECT_EQ(Text(s), c.after) << c.name;
+        EXPECT_LE(s.Length, 255) << c.name;
+    }
+}
+
+TEST(InsertText, NeverWritesPastTheText) {
+    // The bytes after Text[254] belong to whatever follows the record.
+    struct Guarded {
+        CountedString s;
+        char canary[8];
+    } g;
+    g.s = Counted(std::string(254, 'a'));
+    for (char& c : g.canary)
+        c = '#';
+    InsertText(g.s, 1, "0123456789");
+    EXPECT_EQ(g.s.Length, 255);
+    EXPECT_EQ(std::string(g.canary, 8), std::string(8, '#'));
+}
+
+} // namespace
