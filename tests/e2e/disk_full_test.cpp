@@ -1,6 +1,8 @@
 // A disk that fills up during a conversion, and a file that must move to another device: a
-// small tmpfs mounted in the test's directory (this needs a privileged user; without one the
-// tests are skipped).
+// small tmpfs mounted in the test's directory, inside a mount namespace of the test's own so that
+// nothing is ever mounted where the rest of the machine sees it (this needs a privileged user;
+// without one the tests are skipped, saying why).
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -17,17 +19,30 @@ class SmallDisk {
   public:
     explicit SmallDisk(const TempDir& dir) : path_(dir / "FULL") {
         mkdir(path_.c_str(), 0755);
+        // Each test runs in a process of its own: its namespace ends with it, and the programs
+        // it starts inherit it.
+        if (unshare(CLONE_NEWNS) != 0) {
+            why_ = "no mount namespace of its own can be made here (needs root)";
+            return;
+        }
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            why_ = "the mounts cannot be made private to the test";
+            return;
+        }
         mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!mounted_) why_ = "no tmpfs can be mounted here";
     }
     ~SmallDisk() {
         if (mounted_) umount(path_.c_str());
     }
     bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
   private:
     std::string path_;
     bool mounted_ = false;
+    std::string why_;
 };
 
 // Lines with LF ends, which grow by a CR each when converted.
@@ -71,7 +86,7 @@ void ExpectStop(const RunResult& got, const std::string& progress) {
 TEST(FullDisk, InPlaceLeavesTheInputAsItWas) {
     TempDir dir;
     SmallDisk disk(dir);
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const std::string text = UnixText(40000);
     WriteFileBytes(disk / "A.TXT", text);
     const RunResult got = Convert(dir / "FULL", {"A.TXT"});
@@ -85,7 +100,7 @@ TEST(FullDisk, InPlaceLeavesTheInputAsItWas) {
 TEST(FullDisk, IntoSecondFileStops) {
     TempDir dir;
     SmallDisk disk(dir);
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const std::string text = UnixText(100000);
     WriteFileBytes(dir / "A.TXT", text);
     const RunResult got = Convert(dir.path(), {"A.TXT", "FULL\\B.TXT"});
@@ -99,7 +114,7 @@ TEST(FullDisk, IntoSecondFileStops) {
 TEST(FullDisk, StandardOutputOnTheFullDiskStops) {
     TempDir dir;
     SmallDisk disk(dir);
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
     WriteFileBytes(dir / "A.TXT", UnixText(100000));
     const RunResult got = RunShellLine(dir, "exec \"$LT\" <A.TXT >FULL/OUT.TXT");
     EXPECT_EQ(got.exitCode, 101);
@@ -122,7 +137,7 @@ TEST(FullDisk, ClosedPipeStops) {
 TEST(FullDisk, RenameToAnotherDeviceIsReported) {
     TempDir dir;
     SmallDisk disk(dir);
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
     WriteFileBytes(dir / "A.TXT", "a\n");
     const RunResult got = Convert(dir.path(), {"A.TXT", "FULL\\LONGOUTPUTNAME.TXT"});
     EXPECT_EQ(got.out, "\r\nConverting A.TXT to FULL\\LONGOUTPUTNAME.TXT\r\n");
