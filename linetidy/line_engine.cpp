@@ -7,7 +7,7 @@
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
 
-uint16_t PendingCR;
+uint32_t PendingCR;
 bool AfterLF;
 uint8_t HeldChar;
 bool HasHeldChar;
