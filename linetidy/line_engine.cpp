@@ -1,5 +1,6 @@
 #include "linetidy/line_engine.h"
 
+#include <cstddef>
 #include <type_traits>
 
 #include "common/runtime_error.h"
@@ -7,7 +8,7 @@
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
 
-uint16_t PendingCR;
+uint32_t PendingCR;
 bool AfterLF;
 uint8_t HeldChar;
 bool HasHeldChar;
@@ -16,6 +17,8 @@ namespace {
 
 constexpr uint8_t kCR = 0x0D;
 constexpr uint8_t kLF = 0x0A;
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kBlank = 0x20;
 constexpr uint8_t kEndOfFile = 0x1A;
 
 enum Kind : uint8_t { kOrdinary, kNul, kReturn, kLineFeed };
@@ -55,24 +58,67 @@ bool ReplayPending() {
     return ReplayIndex < ReplayCount;
 }
 
-// A machine word of bytes; every byte that can end a line or be dropped is below 20h (after
-// the strip), so a word without such a byte is plain throughout and is passed over whole.
+// The characters the strip leaves of a byte: all of them, or bit 7 cleared.
+uint8_t ByteMask() {
+    return StripHighBit ? 0x7F : 0xFF;
+}
+
+// The last position (1-based) in text[0..length) that holds c once masked, 0 when none does.
+uint16_t LastOf(const uint8_t* text, uint16_t length, uint8_t c, uint8_t mask) {
+    while (length > 0 && (text[length - 1] & mask) != c)
+        --length;
+    return length;
+}
+
+// Where a line that reached the width is cut: after its last blank, else its last ">", else
+// its last ";" (a blank anywhere wins over a later ">" or ";"); 0 for a hard cut.
+uint16_t BreakPosition(const uint8_t* text, uint16_t length, uint8_t mask) {
+    uint16_t cut = LastOf(text, length, ' ', mask);
+    if (cut == 0) cut = LastOf(text, length, '>', mask);
+    if (cut == 0) cut = LastOf(text, length, ';', mask);
+    return cut;
+}
+
+// A machine word of bytes. Every byte that can end a line, be dropped or be expanded lies
+// below 20h once the strip is applied, so a word without such a byte is passed over whole.
 using Word = std::conditional<sizeof(void*) >= 8, uint64_t, uint32_t>::type;
 constexpr Word kOnes = static_cast<Word>(~static_cast<Word>(0)) / 255;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte of a word is its lowest");
 
-// Every byte that may end a line or be dropped lies below 20h once the strip is applied.
+// The mask of ByteMask() in every byte of a word.
 Word ControlMask() {
     return StripHighBit ? kOnes * 0x7F : ~static_cast<Word>(0);
 }
 
-uint16_t PlainRunEnd(const uint8_t* buffer, uint16_t index, uint16_t limit) {
+Word LoadWord(const uint8_t* p) {
+    Word w;
+    __builtin_memcpy(&w, p, sizeof w);
+    return w;
+}
+
+void StoreWord(uint8_t* p, Word w) {
+    __builtin_memcpy(p, &w, sizeof w);
+}
+
+// The top bit of each byte below 20h. Exact for the lowest such byte; a borrow may also flag
+// bytes above it, which are never looked at.
+Word LowBytes(Word w) {
+    return (w - kOnes * kBlank) & ~w & (kOnes * 0x80);
+}
+
+[[maybe_unused]] unsigned TrailingZeros(uint32_t w) {
+    return static_cast<unsigned>(__builtin_ctz(w));
+}
+[[maybe_unused]] unsigned TrailingZeros(uint64_t w) {
+    return static_cast<unsigned>(__builtin_ctzll(w));
+}
+
+StreamCount PlainRunEnd(const uint8_t* buffer, StreamCount index, StreamCount limit) {
     const Word mask = ControlMask();
-    while (limit - index >= static_cast<uint16_t>(sizeof(Word))) {
-        Word w;
-        __builtin_memcpy(&w, buffer + index, sizeof w);
-        w &= mask;
-        if (((w - kOnes * 0x20) & ~w & (kOnes * 0x80)) != 0) break;
-        index = static_cast<uint16_t>(index + sizeof(Word));
+    while (static_cast<StreamCount>(limit - index) >= static_cast<StreamCount>(sizeof(Word))) {
+        const Word w = LoadWord(buffer + index) & mask;
+        if (LowBytes(w) != 0) break;
+        index += static_cast<StreamCount>(sizeof(Word));
     }
     while (index < limit && Plain[buffer[index]])
         ++index;
@@ -96,7 +142,163 @@ bool AtEnd() {
     return InFile.Buffer[InFile.ReadIndex] == kEndOfFile;
 }
 
+namespace {
+
+// The fast path: whole lines straight from the input's buffer into the output's, for as long
+// as each line needs no more than the common steps (the strip, trailing blanks, tabs, a wrap,
+// an LF, CR LF, CR...CR LF or lone CR end). Each byte is copied once, a word at a time, and is
+// looked at only when it is below 20h. The byte-at-a-time rules take over, with the state
+// just as they would have left it, at a NUL, an end mark, a run of CRs that owes empty lines,
+// a line end that depends on what follows the buffer, or a line that crosses its end.
+
+// Blanks from o to the next tab stop of a line that starts at line. Writes up to eight bytes.
+uint8_t* TabTo(uint8_t* line, uint8_t* o) {
+    StoreWord(o, kOnes * kBlank);
+    if (sizeof(Word) < 8) StoreWord(o + sizeof(Word), kOnes * kBlank);
+    return line + ((o - line) | 7) + 1;
+}
+
+// Copies the bytes from q on to o, the strip applied, up to the first one below 20h or to
+// limit, and answers where it stopped. Whole words are stored, so up to a word beyond the
+// copied bytes may be written.
+const uint8_t* CopyRun(const uint8_t* q, const uint8_t* limit, uint8_t*& o, Word mask) {
+    while (limit - q >= static_cast<ptrdiff_t>(sizeof(Word))) {
+        const Word w = LoadWord(q) & mask;
+        StoreWord(o, w);
+        const Word low = LowBytes(w);
+        if (low != 0) {
+            const unsigned k = TrailingZeros(low) / 8;
+            o += k;
+            return q + k;
+        }
+        q += sizeof(Word);
+        o += sizeof(Word);
+    }
+    while (q < limit) {
+        const uint8_t c = static_cast<uint8_t>(*q & mask);
+        if (c < kBlank) break;
+        *o++ = c;
+        ++q;
+    }
+    return q;
+}
+
+// The first count characters from `from` as a line is written: stripped, tabs expanded.
+uint8_t* CopyExpanded(uint8_t* line, const uint8_t* from, uint16_t count, uint8_t mask) {
+    uint8_t* o = line;
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint8_t c = static_cast<uint8_t>(from[i] & mask);
+        if (c == kTab)
+            o = TabTo(line, o);
+        else
+            *o++ = c;
+    }
+    return o;
+}
+
+// The most one line adds to the output: every character a tab, the line end, and what the
+// word stores write beyond.
+constexpr uint16_t kOvershoot = 16;
+
+// One line from start, written at out. Answers where the next line starts, or null when the
+// line is left to the byte-at-a-time rules (nothing is then consumed or kept).
+const uint8_t* PassLine(const uint8_t* start, const uint8_t* fill, uint8_t*& out, bool& afterLF) {
+    const uint16_t width = WrapWidth;
+    const Word mask = ControlMask();
+    const uint8_t byteMask = ByteMask();
+    const uint8_t* const limit = fill - start > width ? start + width : fill;
+    const uint8_t* q = start;
+    const uint8_t* next;
+    uint8_t* o = out;
+    bool expanded = false;
+    for (;;) {
+        q = CopyRun(q, limit, o, mask);
+        if (q == limit) break;
+        const uint8_t c = static_cast<uint8_t>(*q & byteMask);
+        if (*q == kEndOfFile || c == kCR || c == kLF || c == 0) break;
+        if (c == kTab && TabsToSpaces) {
+            o = TabTo(out, o);
+            expanded = true;
+        } else {
+            *o++ = c; // any other control character is an ordinary one
+        }
+        ++q;
+    }
+    if (q == limit) {
+        // The line ends beyond the buffer, or it reached the width and wraps.
+        if (limit != start + width) return nullptr;
+        const uint16_t cut = BreakPosition(start, width, byteMask);
+        const uint16_t kept = cut > 0 ? cut : width;
+        o = expanded ? CopyExpanded(out, start, kept, byteMask) : out + kept;
+        next = start + kept;
+        afterLF = false;
+    } else if ((*q & byteMask) == kLF) {
+        next = q + 1;
+        afterLF = true;
+    } else if ((*q & byteMask) == kCR) {
+        // CRs before an LF are part of that line end; a lone CR before an ordinary character
+        // ends the line by itself. Longer runs owe empty lines: the rules count them.
+        const uint8_t* r = q + 1;
+        while (r < fill && (*r & byteMask) == kCR)
+            ++r;
+        if (r == fill) return nullptr;
+        if ((*r & byteMask) == kLF) {
+            next = r + 1;
+            afterLF = true;
+        } else if (r == q + 1 && *r != kEndOfFile) {
+            next = r;
+            afterLF = false;
+        } else {
+            return nullptr;
+        }
+    } else {
+        return nullptr; // a NUL or the end mark
+    }
+    while (o > out && o[-1] <= kBlank)
+        --o;
+    if (LineEndMode != 1) *o++ = kCR;
+    if (LineEndMode != 2) *o++ = kLF;
+    out = o;
+    return next;
+}
+
+void PassPlainLines() {
+    if (PendingCR != 0 || HasHeldChar || ReplayPending()) return;
+    const uint8_t* const base = InFile.Buffer;
+    const uint8_t* const fill = base + InFile.FillCount;
+    const uint8_t* p = base + InFile.ReadIndex;
+    uint8_t* const outBase = OutFile.Buffer;
+    uint8_t* out = outBase + OutFile.ReadIndex;
+    const uint8_t byteMask = ByteMask();
+    const StreamCount room = (TabsToSpaces ? 8u * WrapWidth : WrapWidth) + 2u + kOvershoot;
+    bool afterLF = AfterLF;
+    while (p < fill) {
+        if (static_cast<StreamCount>(outBase + kStreamBufferSize - out) < room) {
+            OutFile.ReadIndex = static_cast<StreamCount>(out - outBase);
+            FlushOutput(OutFile);
+            out = outBase;
+        }
+        if (afterLF) {
+            // CRs after an LF line end are ignored.
+            while (p < fill && (*p & byteMask) == kCR)
+                ++p;
+            if (p == fill) break;
+        }
+        const uint8_t* const next = PassLine(p, fill, out, afterLF);
+        if (next == nullptr) break;
+        p = next;
+    }
+    InFile.ReadIndex = static_cast<StreamCount>(p - base);
+    OutFile.ReadIndex = static_cast<StreamCount>(out - outBase);
+    AfterLF = afterLF;
+}
+
+} // namespace
+
 bool LinesRemain() {
+    // Lines that need only the common steps are written through here, before the loop of
+    // ReadLine and WriteLine takes the next one that needs the rules byte by byte.
+    PassPlainLines();
     // CRs after an LF line end are ignored; at the end of the input they owe no line.
     while (AfterLF && !AtEnd() && Mapped[InFile.Buffer[InFile.ReadIndex]] == kCR)
         ++InFile.ReadIndex;
@@ -105,11 +307,19 @@ bool LinesRemain() {
 
 namespace {
 
-// The last position (1-based) in text[0..length) that holds c, 0 when none does.
-uint16_t LastOf(const char* text, uint16_t length, char c) {
-    while (length > 0 && text[length - 1] != c)
-        --length;
-    return length;
+// Keeps the characters after a wrap's break, and any still waiting from an earlier one, to
+// be read again first.
+void KeepForReplay(const char* text, uint16_t cut, uint16_t length) {
+    char rest[255];
+    uint16_t n = 0;
+    for (uint16_t i = cut; i < length; ++i)
+        rest[n++] = text[i];
+    while (ReplayPending())
+        rest[n++] = Replay[ReplayIndex++];
+    for (uint16_t i = 0; i < n; ++i)
+        Replay[i] = rest[i];
+    ReplayCount = static_cast<uint8_t>(n);
+    ReplayIndex = 0;
 }
 
 } // namespace
@@ -118,7 +328,8 @@ void ReadRawLine(CountedString& line) {
     char* text = line.Text;
     uint16_t length = 0;
     const uint16_t width = WrapWidth;
-    for (;;) {
+    bool wrap = false;
+    while (!wrap) {
         uint8_t c;
         if (HasHeldChar) {
             c = HeldChar;
@@ -128,90 +339,56 @@ void ReadRawLine(CountedString& line) {
         } else {
             if (AtEnd()) break;
             const uint8_t* buffer = InFile.Buffer;
-            uint16_t index = InFile.ReadIndex;
+            const StreamCount index = InFile.ReadIndex;
             if (PendingCR == 0 && Plain[buffer[index]]) {
                 // A run of characters that neither end the line nor are dropped goes straight
-                // into the line; the break candidates are looked for only when a wrap needs them.
-                uint16_t limit = InFile.FillCount;
-                if (limit - index > width - length)
-                    limit = static_cast<uint16_t>(index + width - length);
-                const uint16_t start = index;
-                index = PlainRunEnd(buffer, index, limit);
-                const uint16_t run = static_cast<uint16_t>(index - start);
-                if (StripHighBit) {
-                    for (uint16_t i = 0; i < run; ++i)
-                        text[length + i] = static_cast<char>(Mapped[buffer[start + i]]);
-                } else {
-                    __builtin_memcpy(text + length, buffer + start, run);
-                }
+                // into the line; the break candidates are looked for only when a wrap needs it.
+                StreamCount limit = InFile.FillCount;
+                if (limit - index > static_cast<StreamCount>(width - length))
+                    limit = index + width - length;
+                const StreamCount end = PlainRunEnd(buffer, index, limit);
+                const uint16_t run = static_cast<uint16_t>(end - index);
+                for (uint16_t i = 0; i < run; ++i)
+                    text[length + i] = static_cast<char>(Mapped[buffer[index + i]]);
                 length = static_cast<uint16_t>(length + run);
+                InFile.ReadIndex = end;
                 AfterLF = false;
-                if (length == width) {
-                    InFile.ReadIndex = index;
-                    goto wrap;
-                }
-                // The usual line ends, LF and CR LF, are taken here at once.
-                if (index < InFile.FillCount && Mapped[buffer[index]] == kLF) {
-                    InFile.ReadIndex = static_cast<uint16_t>(index + 1);
-                    AfterLF = true;
-                    break;
-                }
-                if (index + 1 < InFile.FillCount && Mapped[buffer[index]] == kCR &&
-                    Mapped[buffer[index + 1]] == kLF) {
-                    InFile.ReadIndex = static_cast<uint16_t>(index + 2);
-                    AfterLF = true;
-                    break;
-                }
-                InFile.ReadIndex = index;
+                wrap = length == width;
                 continue;
             }
             c = Mapped[buffer[index]];
-            InFile.ReadIndex = static_cast<uint16_t>(index + 1);
+            InFile.ReadIndex = index + 1;
         }
-        {
-            const Kind kind = KindOf(c);
-            if (kind != kReturn && kind != kLineFeed) {
-                AfterLF = false;
-                if (PendingCR > 0) {
-                    // The run of CRs before this character was a line end.
-                    HeldChar = c;
-                    HasHeldChar = true;
-                    break;
-                }
-            }
-            if (kind == kLineFeed) {
-                PendingCR = 0;
-                AfterLF = true;
+        const Kind kind = KindOf(c);
+        if (kind != kReturn && kind != kLineFeed) {
+            AfterLF = false;
+            if (PendingCR > 0) {
+                // The run of CRs before this character was a line end.
+                HeldChar = c;
+                HasHeldChar = true;
                 break;
             }
-            if (kind == kReturn) {
-                if (!AfterLF) ++PendingCR;
-                continue;
-            }
-            if (kind == kNul) continue;
-            text[length++] = static_cast<char>(c);
-            if (length != width) continue;
         }
-    wrap : {
-        // A blank anywhere wins over a later ">" or ";"; without any, the line is cut hard.
-        uint16_t cut = LastOf(text, length, ' ');
-        if (cut == 0) cut = LastOf(text, length, '>');
-        if (cut == 0) cut = LastOf(text, length, ';');
+        if (kind == kLineFeed) {
+            PendingCR = 0;
+            AfterLF = true;
+            break;
+        }
+        if (kind == kReturn) {
+            if (!AfterLF) ++PendingCR;
+            continue;
+        }
+        if (kind == kNul) continue;
+        text[length++] = static_cast<char>(c);
+        wrap = length == width;
+    }
+    if (wrap) {
+        // Without a break candidate the line keeps all its characters: a hard cut.
+        const uint16_t cut = BreakPosition(reinterpret_cast<const uint8_t*>(text), length, 0xFF);
         if (cut > 0) {
-            char rest[255];
-            uint16_t n = 0;
-            for (uint16_t i = cut; i < length; ++i)
-                rest[n++] = text[i];
-            while (ReplayPending())
-                rest[n++] = Replay[ReplayIndex++];
-            for (uint16_t i = 0; i < n; ++i)
-                Replay[i] = rest[i];
-            ReplayCount = static_cast<uint8_t>(n);
-            ReplayIndex = 0;
+            KeepForReplay(text, cut, length);
             length = cut;
         }
-        break;
-    }
     }
     line.Length = static_cast<uint8_t>(length);
 }
@@ -255,10 +432,9 @@ void WriteLine(const CountedString& line) {
             }
         }
     } else {
-        uint16_t room = static_cast<uint16_t>(kStreamBufferSize - OutFile.ReadIndex);
-        if (room < line.Length) FlushOutput(OutFile);
+        if (kStreamBufferSize - OutFile.ReadIndex < line.Length) FlushOutput(OutFile);
         __builtin_memcpy(OutFile.Buffer + OutFile.ReadIndex, line.Text, line.Length);
-        OutFile.ReadIndex = static_cast<uint16_t>(OutFile.ReadIndex + line.Length);
+        OutFile.ReadIndex = static_cast<StreamCount>(OutFile.ReadIndex + line.Length);
     }
     if (LineEndMode != 1) PutByte(kCR);
     if (LineEndMode != 2) PutByte(kLF);

@@ -3,7 +3,8 @@
 
 #include "common/counted_string.h"
 
-extern uint16_t PendingCR;
+// CRs of the current run of line-end CRs, counted in 32 bits: a run of any length owes its lines.
+extern uint32_t PendingCR;
 extern bool AfterLF;
 extern uint8_t HeldChar;
 extern bool HasHeldChar;

@@ -64,19 +64,19 @@ void CreateOutput(TextStream& s, const CountedString& name) {
 bool FillInput(TextStream& s) {
     s.ReadIndex = 0;
     s.FillCount = 0;
-    const DosAnswer a = DosRead(s.Handle, s.Buffer, kStreamBufferSize);
-    if (a.Carry) RunTimeError(a.Ax, kSiteRead);
-    s.FillCount = a.Ax;
-    return a.Ax != 0;
+    const StreamAnswer a = StreamRead(s.Handle, s.Buffer, kStreamBufferSize);
+    if (a.Carry) RunTimeError(static_cast<uint16_t>(a.Count), kSiteRead);
+    s.FillCount = a.Count;
+    return a.Count != 0;
 }
 
 void FlushOutput(TextStream& s) {
     if (s.ReadIndex == 0) return;
-    const uint16_t count = s.ReadIndex;
+    const StreamCount count = s.ReadIndex;
     s.ReadIndex = 0;
-    const DosAnswer a = DosWrite(s.Handle, s.Buffer, count);
-    if (a.Carry) RunTimeError(a.Ax, kSiteWrite);
-    if (a.Ax != count) RunTimeError(101, kSiteWrite);
+    const StreamAnswer a = StreamWrite(s.Handle, s.Buffer, count);
+    if (a.Carry) RunTimeError(static_cast<uint16_t>(a.Count), kSiteWrite);
+    if (a.Count != count) RunTimeError(101, kSiteWrite);
 }
 
 void CloseInput(TextStream& s) {

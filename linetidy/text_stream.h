@@ -2,8 +2,11 @@
 #pragma once
 
 #include "common/counted_string.h"
+// Each platform's block size and its block requests: the include path names the platform.
+#include "stream_block.h"
 
-constexpr uint16_t kStreamBufferSize = 16384;
+// One stream's buffer holds one block.
+constexpr StreamCount kStreamBufferSize = kStreamBlockSize;
 
 enum class StreamMode : uint8_t { Closed, Input, Output };
 
@@ -11,8 +14,8 @@ struct TextStream {
     uint16_t Handle;
     StreamMode Mode;
     uint8_t* Buffer;
-    uint16_t FillCount; // valid bytes in the buffer (input)
-    uint16_t ReadIndex; // next unread byte (input) or bytes waiting (output)
+    StreamCount FillCount; // valid bytes in the buffer (input)
+    StreamCount ReadIndex; // next unread byte (input) or bytes waiting (output)
 };
 
 extern TextStream InFile;

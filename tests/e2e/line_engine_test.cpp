@@ -79,6 +79,11 @@ std::vector<EngineCase> Cases() {
          std::string(320, ' ') + "x       y\n",
          {"/T"}},
         {"TabCountsAsOneForWrap", "a\tbcdefghijkl", "a\tbcdefghi\njkl\n", {"/W:10"}},
+        // Runs of CRs longer than a 16-bit count owe every one of their lines.
+        {"RunOf65536Crs", std::string(65536, '\r'), std::string(65536, '\n')},
+        {"RunOf100000Crs", std::string(100000, '\r'), std::string(100000, '\n')},
+        {"RunOf65536CrsBetweenLines", "x" + std::string(65536, '\r') + "y",
+         "x" + std::string(65536, '\n') + "y\n"},
     };
 }
 

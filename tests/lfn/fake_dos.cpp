@@ -1,5 +1,7 @@
 #include "tests/lfn/fake_dos.h"
 
+#include "stream_block.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -219,6 +221,12 @@ DosAnswer DosRead(uint16_t, void*, uint16_t) {
 }
 DosAnswer DosWrite(uint16_t, const void*, uint16_t count) {
     return Ok(count);
+}
+StreamAnswer StreamRead(uint16_t, void*, StreamCount) {
+    return {false, 0};
+}
+StreamAnswer StreamWrite(uint16_t, const void*, StreamCount count) {
+    return {false, count};
 }
 DosAnswer DosSeek(uint16_t, uint8_t, int32_t, uint32_t& position) {
     position = 0;

@@ -1,0 +1,30 @@
+// Whole stream blocks over POSIX descriptors, answered as the host's DOS read and write are.
+#include "platform/host/stream_block.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+StreamAnswer StreamRead(uint16_t handle, void* buffer, StreamCount count) {
+    for (;;) {
+        const ssize_t n = read(handle, buffer, count);
+        if (n >= 0) return {false, static_cast<StreamCount>(n)};
+        if (errno != EINTR) return {true, static_cast<StreamCount>(errno == EBADF ? 6 : 30)};
+    }
+}
+
+StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount count) {
+    const char* p = static_cast<const char*>(buffer);
+    StreamCount done = 0;
+    while (done < count) {
+        const ssize_t n = write(handle, p + done, count - done);
+        if (n > 0) {
+            done += static_cast<StreamCount>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EBADF) return {true, 6};
+        break; // a full disk or a closed pipe: DOS reports the bytes it stored
+    }
+    return {false, done};
+}
