@@ -8,7 +8,11 @@ uint16_t FileError;
 
 namespace {
 
+constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kNotOffered = 0x7100;
+constexpr uint16_t kShortPathMax = 79;
 
 uint16_t Code(DosAnswer a) {
     return a.Carry ? a.Ax : 0;
@@ -79,14 +83,26 @@ void EraseFile(const CountedString& path) {
         FileError = LfnSetAttr(copy, 0);
         FileError = LfnDelete(copy, 1, 0x00, 0x07);
     }
-    if (FileError == 0) return;
-    // The short-name request sees at most 79 characters of the path.
+    // Done, or the long-name service knows no such file: then there is nothing to erase, and
+    // no other name is tried.
+    if (FileError == 0 || FileError == kFileNotFound || FileError == kPathNotFound) return;
+    // The short-name request works on the file's own short name: the path itself where long
+    // names are not offered, else the alias of the same file.
+    CountedString name;
+    if (FileError == kNotOffered)
+        AssignString(name, copy);
+    else
+        GetShortName(copy, name);
+    // It sees at most 79 characters, and a path cut there would name another file.
+    if (name.Length > kShortPathMax) {
+        FileError = kPathNotFound;
+        return;
+    }
     char z[256];
-    ToZ(copy, z);
-    if (copy.Length > 79) z[79] = 0;
+    ToZ(name, z);
     FileError = Code(DosDelete(z));
     if (FileError == kAccessDenied) {
-        SetFileAttr(copy, 0);
+        SetFileAttr(name, 0);
         FileError = Code(DosDelete(z));
     }
 }
@@ -118,6 +134,25 @@ void RenameFile(const CountedString& oldName, const CountedString& newName) {
         SetFileAttr(outcome == 0 ? to : from, attributes);
     }
     FileError = outcome;
+}
+
+ReplaceResult ReplaceFile(const CountedString& newFile, const CountedString& oldFile) {
+    CountedString from, to;
+    AssignString(from, newFile);
+    AssignString(to, oldFile);
+    SlashesToBackslashes(from);
+    SlashesToBackslashes(to);
+    char a[256], b[256];
+    ToZ(from, a);
+    ToZ(to, b);
+    const DosAnswer r = DosReplaceFile(a, b);
+    FileError = Code(r);
+    if (FileError == 0) return ReplaceResult::Replaced;
+    if (FileError != kNotOffered) return ReplaceResult::Refused;
+    // Where a rename cannot replace a file, the old one is erased first.
+    EraseFile(to);
+    RenameFile(from, to);
+    return FileError == 0 ? ReplaceResult::Replaced : ReplaceResult::Failed;
 }
 
 void CurrentDir(CountedString& result) {

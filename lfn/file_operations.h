@@ -11,5 +11,11 @@ uint16_t GetFileAttr(const CountedString& path);
 void EraseFile(const CountedString& path);
 void RenameStep(const CountedString& oldName, const CountedString& newName);
 void RenameFile(const CountedString& oldName, const CountedString& newName);
+// Puts the file newFile (beside oldFile) in the place of oldFile: in one step where the system
+// can, else by erasing oldFile and renaming newFile. Refused means that the system declined the
+// replacement as a whole and both files are as they were; Failed that the erase and rename
+// failed, so that the text is in newFile.
+enum class ReplaceResult : uint8_t { Replaced, Refused, Failed };
+ReplaceResult ReplaceFile(const CountedString& newFile, const CountedString& oldFile);
 void CurrentDir(CountedString& result);
 void GetShortName(const CountedString& path, CountedString& result);

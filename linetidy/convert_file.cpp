@@ -7,6 +7,7 @@
 #include "lfn/lfn_requests.h"
 #include "linetidy/line_engine.h"
 #include "linetidy/settings.h"
+#include "linetidy/temp_file.h"
 #include "linetidy/text_stream.h"
 #include "platform/dos.h"
 
@@ -87,6 +88,17 @@ void ReportError(const CountedString& context) {
 
 namespace {
 
+constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kWriteOnly = 0x01;
+constexpr uint16_t kDeviceBit = 0x80;
+
+// Per file: the temporary file's path, the file that it replaces (a link's final file), and
+// whether the output was created by this run (it takes the input's permission bits).
+CountedString TempPath;
+CountedString ReplacedName;
+bool OutputIsNew;
+
 bool IsReadOnlyFile(const CountedString& name) {
     uint16_t attributes = 0;
     if (LfnGetAttr(name, attributes) == 0) return (attributes & 0x01) != 0;
@@ -94,6 +106,94 @@ bool IsReadOnlyFile(const CountedString& name) {
     ToZ(name, z);
     const DosAnswer a = DosGetAttributes(z, attributes);
     return !a.Carry && (attributes & 0x01) != 0;
+}
+
+bool IsDevice(uint16_t handle) {
+    uint16_t info = 0;
+    return !DosDeviceInfo(handle, info).Carry && (info & kDeviceBit) != 0;
+}
+
+// A long output name is written through the temporary file and renamed, unless it names a
+// device, which is written as the stream it is (it can never be replaced). Answers 0 and the
+// choice, or the code for the error report (a read-only file is refused as its direct creation
+// would refuse it; the erase before the rename would otherwise clear its attribute).
+uint16_t ChooseLongOutput(const CountedString& outName) {
+    char z[256];
+    ToZ(outName, z);
+    const DosAnswer a = DosOpen(z, kWriteOnly);
+    if (!a.Carry) {
+        if (IsDevice(a.Ax)) {
+            OutFile.Handle = a.Ax;
+            OutFile.Mode = StreamMode::Output;
+            OutFile.FillCount = OutFile.ReadIndex = 0;
+            return 0;
+        }
+        (void)DosClose(a.Ax);
+    } else if (a.Ax != kFileNotFound) {
+        return a.Ax;
+    }
+    if (IsReadOnlyFile(outName)) return kAccessDenied;
+    UsingTemp = true;
+    return 0;
+}
+
+// The file that the temporary file will replace: the output itself, or for a link the file at
+// its end, beside which the temporary file must lie.
+uint16_t FindReplacedName(const CountedString& outName) {
+    char z[256], target[256];
+    ToZ(outName, z);
+    const DosAnswer a = DosLinkTarget(z, target);
+    if (!a.Carry) {
+        ReplacedName.Length = 0;
+        AppendText(ReplacedName, target);
+        return 0;
+    }
+    if (a.Ax != 0x7100) return a.Ax;
+    AssignString(ReplacedName, outName);
+    return 0;
+}
+
+// Standard input that is also being converted into: the input is the temporary file itself,
+// which stays untouched (it may be the only copy of a file).
+bool InputIsTempFile(const CountedString& inName) {
+    if (inName.Length != 0) return IsTempName(inName);
+    for (uint8_t n = 0; n < kTempNames; ++n) {
+        CountedString candidate;
+        char z[256];
+        if (!TempCandidate(ReplacedName, n, candidate)) break;
+        ToZ(candidate, z);
+        if (DosHandleIsFile(InFile.Handle, z)) return true;
+    }
+    return false;
+}
+
+uint16_t CreateTarget(const CountedString& inName, const CountedString& outName) {
+    if (outName.Length == 0) {
+        // Standard input appended to standard output would read its own output without end.
+        if (DosHandlesSameFile(InFile.Handle, 1)) return kAccessDenied;
+        CreateOutput(OutFile, outName);
+        return TakeOpenResult();
+    }
+    // The output is never created over the input it reads: the same file under another
+    // spelling goes through the temporary file as an in-place conversion does. A device is
+    // no file that could be replaced.
+    if (IsInputFile(inName, outName)) {
+        if (IsDevice(InFile.Handle)) return kAccessDenied;
+        UsingTemp = true;
+    } else if (!IsShortName(outName)) {
+        if (const uint16_t code = ChooseLongOutput(outName)) return code;
+        if (!UsingTemp) return 0;
+    } else {
+        OutputIsNew = CreateNewOutput(OutFile, outName);
+        if (OutputIsNew) return 0;
+        (void)TakeOpenResult();
+        CreateOutput(OutFile, outName);
+        return TakeOpenResult();
+    }
+    if (const uint16_t code = FindReplacedName(outName)) return code;
+    if (InputIsTempFile(inName)) return kAccessDenied;
+    OutputIsNew = true;
+    return CreateTempBeside(OutFile, ReplacedName, TempPath);
 }
 
 } // namespace
@@ -112,37 +212,27 @@ void OpenFiles(const CountedString& inName, const CountedString& outName) {
     ReportError(context);
     ReadStamp(InFile.Handle);
 
-    // The output is never created over the input it reads: the same file under another
-    // spelling goes through the temporary file as an in-place conversion does. When the input
-    // is the temporary file itself there is nowhere to write, and it is refused untouched.
-    const bool sameFile = outName.Length != 0 && IsInputFile(inName, outName);
-    if (sameFile || !IsShortName(outName)) {
-        UsingTemp = true;
-        // A read-only second file is refused here as its direct creation would refuse it;
-        // the erase before the rename would otherwise clear its attribute and replace it.
-        if (IsInputFile(inName, TempName) || (!sameFile && IsReadOnlyFile(outName)))
-            ErrorCode = 5;
-        else
-            CreateOutput(OutFile, TempName);
-    } else {
-        CreateOutput(OutFile, outName);
-    }
+    OutputIsNew = false;
+    ErrorCode = CreateTarget(inName, outName);
     ContextFor(context, "Opening ", outName);
     ReportError(context);
 }
 
 void CloseFiles(const CountedString& outName) {
     FlushOutput(OutFile);
+    // Only now, with the whole text written, may others read what the run created.
+    if (OutputIsNew) (void)DosInheritPermissions(InFile.Handle, OutFile.Handle);
     StampAndClose(OutFile.Handle);
     OutFile.Mode = StreamMode::Closed;
     CloseInput(InFile);
     if (!UsingTemp) return;
-    EraseFile(outName);
-    RenameFile(TempName, outName);
+    const ReplaceResult result = ReplaceFile(TempPath, ReplacedName);
     ErrorCode = FileError;
+    // A replacement refused as a whole left the old file as it was: the converted copy goes.
+    if (result == ReplaceResult::Refused) EraseFile(TempPath);
     CountedString context;
     Assign(context, "Renaming ");
-    AppendString(context, TempName);
+    AppendString(context, TempPath);
     AppendText(context, " to ");
     AppendString(context, outName);
     ReportError(context);

@@ -8,6 +8,7 @@
 #include "linetidy/convert_file.h"
 #include "linetidy/directory_change.h"
 #include "linetidy/settings.h"
+#include "linetidy/temp_file.h"
 #include "platform/dos.h"
 
 namespace {
@@ -103,7 +104,9 @@ void ConvertSpec(const CountedString& inName, const CountedString& outName) {
     ShortSearchRecord shortRecord;
     FindFirstEntry(inName, kFilesOnly, record, shortRecord);
     while (FileError == 0) {
-        if (!IsDirectoryEntry(record)) {
+        // The program's own temporary files are no text to convert: one left by an interrupted
+        // run may be the only copy of a file, and another run may be writing one.
+        if (!IsDirectoryEntry(record) && !IsTempName(record.LongName)) {
             CountedString name;
             AssignString(name, dir);
             AppendString(name, record.LongName);

@@ -77,7 +77,6 @@ void ParseOptions() {
     InName.Length = OutName.Length = 0;
     FilesConverted = DirsConverted = 0;
     WrapWidth = 255;
-    Assign(TempName, "$TEMP.$$$");
 
     if (FindSwitch(CommandTail, 'U')) LineEndMode = 1;
     if (FindSwitch(CommandTail, 'M')) LineEndMode = 2;

@@ -12,6 +12,5 @@ CountedString InName;
 CountedString OutName;
 CountedString StartDir;
 CountedString WalkRoot;
-CountedString TempName;
 int32_t FilesConverted;
 int32_t DirsConverted;

@@ -15,6 +15,5 @@ extern CountedString InName;  // empty: standard input
 extern CountedString OutName; // empty: standard output
 extern CountedString StartDir;
 extern CountedString WalkRoot;
-extern CountedString TempName;
 extern int32_t FilesConverted;
 extern int32_t DirsConverted;

@@ -61,6 +61,21 @@ void CreateOutput(TextStream& s, const CountedString& name) {
     Bind(s, DosCreate(z, 0), StreamMode::Output);
 }
 
+bool CreateNewOutput(TextStream& s, const CountedString& name) {
+    s.FillCount = 0;
+    s.ReadIndex = 0;
+    OpenResult = 0;
+    char z[256];
+    ToZ(name, z);
+    constexpr uint16_t kWriteOnly = 0x0001;
+    constexpr uint16_t kCreateOnly = 0x0010;
+    uint16_t taken = 0;
+    DosAnswer a = DosLfnOpenCreate(z, kWriteOnly, 0, kCreateOnly, taken);
+    if (a.Carry && a.Ax == 0x7100) a = DosCreateNew(z, 0);
+    Bind(s, a, StreamMode::Output);
+    return s.Mode == StreamMode::Output;
+}
+
 bool FillInput(TextStream& s) {
     s.ReadIndex = 0;
     s.FillCount = 0;

@@ -24,6 +24,10 @@ extern TextStream OutFile;
 // Open and create leave a result code for the error report instead of stopping.
 void OpenInput(TextStream& s, const CountedString& name);
 void CreateOutput(TextStream& s, const CountedString& name);
+// Creates a file only where nothing of that name exists (long-name create-new first, else the
+// DOS create-new request): true when it was created; otherwise the code is left as above (80
+// when the name is taken).
+bool CreateNewOutput(TextStream& s, const CountedString& name);
 // The code the most recent open or create left, cleared by taking it.
 uint16_t TakeOpenResult();
 // Refills an input buffer; false at the physical end. A read failure stops the program.

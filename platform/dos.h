@@ -13,8 +13,12 @@ struct DosAnswer {
 };
 
 // File handles. Names are NUL-terminated DOS paths (either slash is accepted by the host).
-DosAnswer DosOpen(const char* name, uint8_t mode);                // AH=3Dh
-DosAnswer DosCreate(const char* name, uint16_t attributes);       // AH=3Ch
+DosAnswer DosOpen(const char* name, uint8_t mode);          // AH=3Dh
+DosAnswer DosCreate(const char* name, uint16_t attributes); // AH=3Ch
+// AH=5Bh: creates a file only where no entry of that name exists (80, file exists, otherwise),
+// never opening or truncating what is there. The host makes it readable by its owner alone
+// until DosInheritPermissions says otherwise, and never follows a link in the last part.
+DosAnswer DosCreateNew(const char* name, uint16_t attributes);
 DosAnswer DosClose(uint16_t handle);                              // AH=3Eh
 DosAnswer DosRead(uint16_t handle, void* buffer, uint16_t count); // AH=3Fh, AX = bytes read
 DosAnswer DosWrite(uint16_t handle, const void* buffer,
@@ -30,6 +34,25 @@ DosAnswer DosDelete(const char* name);                              // AH=41h
 DosAnswer DosRename(const char* oldName, const char* newName);      // AH=56h
 DosAnswer DosGetAttributes(const char* name, uint16_t& attributes); // AX=4300h: CX
 DosAnswer DosSetAttributes(const char* name, uint16_t attributes);  // AX=4301h
+
+// Replaces the file newName by the file oldName (in the same directory) in one step, so that
+// the name never goes missing: the replaced file's permission bits, owner and group pass to
+// the new one, and a file whose owner cannot be kept, or that is no regular file, is refused
+// (5) with both files left as they were. A link in newName is followed: its final file is
+// replaced. A system without such a replacement (DOS, where a rename never replaces a file)
+// answers Carry with AX=7100h and the caller erases and renames.
+DosAnswer DosReplaceFile(const char* oldName, const char* newName);
+// The file a name finally denotes, as a full path of at most 255 bytes: for a symbolic link,
+// the file at the end of its chain (2 when that file is missing), else the name unchanged. A
+// system without links answers Carry with AX=7100h: every name denotes itself.
+DosAnswer DosLinkTarget(const char* name, char* target);
+// Gives a file that the program has just created (open on toHandle) the permission bits of the
+// file it was made from (fromHandle), or the usual bits of a new file when that is no regular
+// file. A system without permission bits answers Carry with AX=7100h.
+DosAnswer DosInheritPermissions(uint16_t fromHandle, uint16_t toHandle);
+// Whether two open handles are one file (standard input redirected from the file that
+// standard output appends to). A platform that cannot tell answers false.
+bool DosHandlesSameFile(uint16_t a, uint16_t b);
 
 // Whether two names denote one file (on DOS: equal canonical names; on the host: one inode).
 bool DosSameFile(const char* a, const char* b);
@@ -56,6 +79,11 @@ DosAnswer DosLfnDelete(const char* name, uint16_t wildcards, uint8_t required,
                        uint8_t allowed);                                            // 7141h
 DosAnswer DosLfnAttributes(const char* name, uint8_t action, uint16_t& attributes); // 7143h
 DosAnswer DosLfnRename(const char* oldName, const char* newName);                   // 7156h
+// 716Ch extended open or create: BX = mode, CX = attributes, DX = action (01h open an existing
+// file, 02h truncate it, 10h create a missing one; 10h alone is create-new, answering 80 when
+// the name exists). AX = handle; actionTaken receives CX (1 opened, 2 created, 3 truncated).
+DosAnswer DosLfnOpenCreate(const char* name, uint16_t mode, uint16_t attributes, uint16_t action,
+                           uint16_t& actionTaken);
 // 7160h: CL = kind, CH = flags; result receives up to 261 bytes, NUL-terminated.
 DosAnswer DosLfnPathName(const char* name, uint8_t kind, uint8_t flags, char* result);
 // 714Eh / 714Fh / 71A1h: record is the 318-byte find-data area; nameFlags receives CX.

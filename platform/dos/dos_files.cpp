@@ -99,3 +99,10 @@ DosAnswer DosSetAttributes(const char* name, uint16_t attributes) {
     r.Dx = Near(name);
     return Int21(r);
 }
+
+DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
+    DosRegisters r = Request(0x5B00);
+    r.Cx = attributes;
+    r.Dx = Near(name);
+    return Int21(r);
+}

@@ -63,3 +63,15 @@ DosAnswer DosLfnFindClose(uint16_t searchHandle) {
     r.Bx = searchHandle;
     return Int21(r);
 }
+
+DosAnswer DosLfnOpenCreate(const char* name, uint16_t mode, uint16_t attributes, uint16_t action,
+                           uint16_t& actionTaken) {
+    DosRegisters r = Request(0x716C);
+    r.Bx = mode;
+    r.Cx = attributes;
+    r.Dx = action;
+    r.Si = Near(name);
+    const DosAnswer answer = Int21(r);
+    actionTaken = r.Cx;
+    return answer;
+}

@@ -55,17 +55,46 @@ timespec UnpackTime(uint16_t time, uint16_t date) {
 
 } // namespace
 
+namespace {
+
+constexpr uint16_t kFileExists = 80;
+
+// Opens what is not a regular file (a device or a FIFO) without waiting for the other side: a
+// FIFO that nobody writes to reads as empty, one that nobody reads from is refused. Then the
+// descriptor blocks as a stream does.
+int OpenStream(const std::string& path, int flags) {
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fd;
+    const int was = fcntl(fd, F_GETFL);
+    if (was >= 0) (void)fcntl(fd, F_SETFL, was & ~O_NONBLOCK);
+    return fd;
+}
+
+uint16_t OpenError(int error) {
+    return error == ENXIO ? 5 : DosErrorFromErrno(error);
+}
+
+// A link in the last part that leads nowhere: such a name is no file, and nothing is created
+// through it.
+bool DanglingLink(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0;
+}
+
+} // namespace
+
 DosAnswer DosOpen(const char* name, uint8_t mode) {
     std::string path;
     if (uint16_t e = ResolveDosPath(name, LastPart::MustExist, path)) return Fail(e);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
-    if (S_ISDIR(st.st_mode)) return Fail(5);
+    if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)) return Fail(5);
     const int access = mode & 3;
     if (access != 0 && ReadOnlyMode(st.st_mode)) return Fail(5);
     const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
-    const int fd = open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return Fail(DosErrorFromErrno(errno));
+    const int fd =
+        S_ISREG(st.st_mode) ? open(path.c_str(), flags | O_CLOEXEC) : OpenStream(path, flags);
+    if (fd < 0) return Fail(OpenError(errno));
     return Ok(static_cast<uint16_t>(fd));
 }
 
@@ -73,10 +102,17 @@ DosAnswer DosCreate(const char* name, uint16_t attributes) {
     if (HasWildcardCharacter(name)) return Fail(3);
     std::string path;
     if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
+    if (DanglingLink(path)) return Fail(2);
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
         // DOS refuses to truncate a read-only file, also for a privileged user.
-        if (S_ISDIR(st.st_mode) || ReadOnlyMode(st.st_mode)) return Fail(5);
+        if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode) || ReadOnlyMode(st.st_mode)) return Fail(5);
+        // A device or FIFO is written as the stream it is, never truncated or replaced.
+        if (!S_ISREG(st.st_mode)) {
+            const int fd = OpenStream(path, O_WRONLY);
+            if (fd < 0) return Fail(OpenError(errno));
+            return Ok(static_cast<uint16_t>(fd));
+        }
     }
     const mode_t mode = (attributes & 1) ? 0444 : 0666;
     const ListingChange change = BeginEntryChange(path);
@@ -85,6 +121,24 @@ DosAnswer DosCreate(const char* name, uint16_t attributes) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, path, true);
         return Fail(DosErrorFromErrno(error, 3));
+    }
+    EndEntryChange(change, path, true);
+    return Ok(static_cast<uint16_t>(fd));
+}
+
+DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
+    if (HasWildcardCharacter(name)) return Fail(3);
+    std::string path;
+    if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
+    // Readable by the owner alone while it is written; a link or any other entry of the name
+    // (also one of other letter case, which the lookup found) is never opened.
+    const mode_t mode = (attributes & 1) ? 0400 : 0600;
+    const ListingChange change = BeginEntryChange(path);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+        const int error = errno;
+        EndEntryChange(ListingChange{false}, path, true);
+        return Fail(error == EEXIST ? kFileExists : DosErrorFromErrno(error, 3));
     }
     EndEntryChange(change, path, true);
     return Ok(static_cast<uint16_t>(fd));
@@ -176,7 +230,8 @@ DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
 DosAnswer DosDeviceInfo(uint16_t handle, uint16_t& info) {
     struct stat st;
     if (fstat(handle, &st) != 0) return Fail(6);
-    if (S_ISCHR(st.st_mode)) {
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        // A stream that is no file: a device, as DOS knows them.
         info = 0x80;
         if (isatty(handle)) info |= 0x03; // the console: standard input and output device
         return Ok(info);

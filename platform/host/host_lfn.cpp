@@ -1,4 +1,6 @@
 // The long-name requests of a Windows 95 machine; long names are the host's own names.
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "platform/host/host_state.h"
@@ -30,6 +32,31 @@ DosAnswer DosLfnAttributes(const char* name, uint8_t action, uint16_t& attribute
 DosAnswer DosLfnRename(const char* oldName, const char* newName) {
     if (!HostLongNamesOffered()) return kNotOffered;
     return HostRename(oldName, newName);
+}
+
+DosAnswer DosLfnOpenCreate(const char* name, uint16_t mode, uint16_t attributes, uint16_t action,
+                           uint16_t& actionTaken) {
+    if (!HostLongNamesOffered()) return kNotOffered;
+    std::string path;
+    if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
+    struct stat st;
+    DosAnswer a;
+    uint16_t taken;
+    if (lstat(path.c_str(), &st) != 0) {
+        if ((action & 0x10) == 0) return Fail(2);
+        a = DosCreateNew(name, attributes); // answers 80 should the name appear meanwhile
+        taken = 2;
+    } else if ((action & 0x03) == 0) {
+        return Fail(80);
+    } else if ((action & 0x02) != 0) {
+        a = DosCreate(name, attributes);
+        taken = 3;
+    } else {
+        a = DosOpen(name, static_cast<uint8_t>(mode & 3));
+        taken = 1;
+    }
+    if (!a.Carry) actionTaken = taken;
+    return a;
 }
 
 DosAnswer DosLfnPathName(const char* name, uint8_t kind, uint8_t, char* result) {

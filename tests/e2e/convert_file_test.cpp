@@ -221,9 +221,9 @@ std::vector<FileCase> Cases() {
           Progress("A.TXT", "LONGOUTPUT*.TXT"),
           "\r\nError: Directory not Found while Renaming $TEMP.$$$ to LONGOUTPUT*.TXT\r\n",
           3,
-          {{"A.TXT", kText}, {"$TEMP.$$$", kConverted}}}},
-        // A long output name is written as the temporary file; when it cannot be renamed the
-        // converted text stays there.
+          kA}},
+        // A long output name is written as a temporary file beside it: in a missing directory
+        // that cannot be created, and nothing is written anywhere.
         {{"LongNameInMissingDirectory",
           {"A.TXT", "NODIR\\LONGOUTPUTNAME.TXT"},
           StdinKind::Console,
@@ -231,10 +231,9 @@ std::vector<FileCase> Cases() {
           "",
           kA,
           Progress("A.TXT", "NODIR\\LONGOUTPUTNAME.TXT"),
-          "\r\nError: Directory not Found while Renaming $TEMP.$$$ to "
-          "NODIR\\LONGOUTPUTNAME.TXT\r\n",
+          "\r\nError: Directory not Found while Opening NODIR\\LONGOUTPUTNAME.TXT\r\n",
           3,
-          {{"A.TXT", kText}, {"$TEMP.$$$", kConverted}}}},
+          kA}},
         // A directory is neither read nor replaced.
         {{"DirectoryAsInput",
           {"SUB"},
@@ -264,13 +263,14 @@ std::vector<FileCase> Cases() {
           "",
           kA,
           Progress("A.TXT", "SUBDIRECTORY"),
-          "\r\nError: Access Denied while Renaming $TEMP.$$$ to SUBDIRECTORY\r\n",
+          "\r\nError: Access Denied while Opening SUBDIRECTORY\r\n",
           5,
-          {{"A.TXT", kText}, {"$TEMP.$$$", kConverted}}},
+          kA},
          [](const TempDir& d) { mkdir((d / "SUBDIRECTORY").c_str(), 0755); }},
-        // The temporary file: an old one is replaced; a read-only one stops the conversion;
-        // and converted itself it is refused, never emptied.
-        {{"OldTemporaryFileReplaced",
+        // A temporary file left by an interrupted run may be the only copy of a file: it is
+        // kept byte for byte, read-only or not, and converted itself it is refused, never
+        // emptied.
+        {{"LeftoverTemporaryFileKept",
           {"A.TXT"},
           StdinKind::Console,
           StdoutKind::Console,
@@ -279,17 +279,17 @@ std::vector<FileCase> Cases() {
           Progress("A.TXT"),
           "",
           0,
-          {{"A.TXT", kConverted}}}},
-        {{"ReadOnlyTemporaryFile",
+          {{"A.TXT", kConverted}, {"$TEMP.$$$", std::string(3000, 't')}}}},
+        {{"ReadOnlyLeftoverKept",
           {"A.TXT"},
           StdinKind::Console,
           StdoutKind::Console,
           "",
           {{"A.TXT", kText}, {"$TEMP.$$$", "t"}},
           Progress("A.TXT"),
-          "\r\nError: Access Denied while Opening A.TXT\r\n",
-          5,
-          {{"A.TXT", kText}, {"$TEMP.$$$", "t"}}},
+          "",
+          0,
+          {{"A.TXT", kConverted}, {"$TEMP.$$$", "t"}}},
          [](const TempDir& d) { ReadOnly(d / "$TEMP.$$$"); }},
         {{"TemporaryFileInPlace",
           {"$temp.$$$"},
@@ -357,6 +357,8 @@ std::vector<FileCase> Cases() {
           0,
           {{"A.TXT", kText}, {"L.TXT", kConverted}}},
          [](const TempDir& d) { link((d / "A.TXT").c_str(), (d / "L.TXT").c_str()); }},
+        // A link that is the output is the file at its end: that file is converted, the link
+        // stays a link.
         {{"SymbolicLinkAsOutput",
           {"A.TXT", "S.TXT"},
           StdinKind::Console,
@@ -366,7 +368,7 @@ std::vector<FileCase> Cases() {
           Progress("A.TXT", "S.TXT"),
           "",
           0,
-          {{"A.TXT", kText}, {"S.TXT", kConverted}}},
+          {{"A.TXT", kConverted}}},
          [](const TempDir& d) { symlink("A.TXT", (d / "S.TXT").c_str()); }},
         {{"SymbolicLinkAsInput",
           {"S.TXT", "A.TXT"},
@@ -387,7 +389,7 @@ TEST(ConvertFile, OneFile) {
         CheckScenario(c.s, c.prepare);
 }
 
-// The temporary file lies in the current directory, and the rename moves it to the input's.
+// The temporary file lies beside the file it replaces, not in the current directory.
 TEST(ConvertFile, InPlaceInSubdirectoryLandsThere) {
     TempDir dir;
     mkdir((dir / "SUB").c_str(), 0755);
@@ -401,9 +403,9 @@ TEST(ConvertFile, InPlaceInSubdirectoryLandsThere) {
     EXPECT_EQ(DirectoryFiles(dir / "SUB"), (Files{{"A.TXT", "one\ntwo\nthree\n"}}));
 }
 
-// Whether an output name is an 8.3 name decides whether the output is created directly or
-// written as the temporary file and renamed: in a missing directory the first fails when it
-// is opened, the second when it is renamed.
+// Whether an output name is an 8.3 name decides whether an existing output is written over
+// directly or replaced by the temporary file: a second name of the old output (a hard link)
+// shows the converted text in the first case and keeps the old text in the second.
 TEST(ConvertFile, OnlyEightDotThreeNamesAreCreatedDirectly) {
     struct Name {
         const char* name;
@@ -417,25 +419,19 @@ TEST(ConvertFile, OnlyEightDotThreeNamesAreCreatedDirectly) {
                                            {"ABCDEFGHI", false},
                                            {"ABCDEFGHI.TX", false},
                                            {"NOTES.HTML", false}}) {
-        const std::string out = std::string("NODIR\\") + n.name;
-        Scenario s{n.name, {"A.TXT", out}};
-        s.before = kA;
-        s.expectOut = Progress("A.TXT", out);
-        s.exitCode = 3;
-        if (n.shortName) {
-            s.expectErr = "\r\nError: Directory not Found while Opening " + out + "\r\n";
-            s.after = kA;
-        } else {
-            s.expectErr =
-                "\r\nError: Directory not Found while Renaming $TEMP.$$$ to " + out + "\r\n";
-            s.after = {{"A.TXT", kText}, {"$TEMP.$$$", kConverted}};
-        }
-        CheckScenario(s);
+        Scenario s{n.name, {"A.TXT", n.name}};
+        s.before = {{"A.TXT", kText}, {n.name, "old\n"}};
+        s.expectOut = Progress("A.TXT", n.name);
+        s.after = {
+            {"A.TXT", kText}, {n.name, kConverted}, {"SECOND", n.shortName ? kConverted : "old\n"}};
+        const std::string name = n.name;
+        CheckScenario(
+            s, [name](const TempDir& d) { link((d / name).c_str(), (d / "SECOND").c_str()); });
     }
 }
 
-// The replaced read-only file is an ordinary file with the old date and time.
-TEST(ConvertFile, ReadOnlyInputBecomesOrdinaryAndKeepsItsTime) {
+// The replaced read-only file stays read-only, with the old date and time.
+TEST(ConvertFile, ReadOnlyInputStaysReadOnlyAndKeepsItsTime) {
     TempDir dir;
     Scenario s{"ReadOnlyInPlace", {"A.TXT"}};
     s.before = kA;
@@ -446,7 +442,7 @@ TEST(ConvertFile, ReadOnlyInputBecomesOrdinaryAndKeepsItsTime) {
     ASSERT_EQ(got.exitCode, 0);
     struct stat st {};
     ASSERT_EQ(stat((dir / "A.TXT").c_str(), &st), 0);
-    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
     EXPECT_TRUE(SameTime(st.st_mtim, kStamp));
     EXPECT_EQ(ReadFileBytes(dir / "A.TXT"), kConverted);
 }

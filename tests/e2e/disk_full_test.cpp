@@ -132,19 +132,19 @@ TEST(FullDisk, ClosedPipeStops) {
     EXPECT_EQ(ReadFileBytes(dir / "rc"), "101\n");
 }
 
-// A long output name is written as the temporary file in the current directory; the rename
-// cannot move it to another device, and the converted text stays in the temporary file.
-TEST(FullDisk, RenameToAnotherDeviceIsReported) {
+// A long output name on another device: its temporary file lies beside it, so the rename
+// stays on that device and nothing is left in the current directory.
+TEST(FullDisk, LongNameOnAnotherDeviceLandsThere) {
     TempDir dir;
     SmallDisk disk(dir);
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     WriteFileBytes(dir / "A.TXT", "a\n");
     const RunResult got = Convert(dir.path(), {"A.TXT", "FULL\\LONGOUTPUTNAME.TXT"});
     EXPECT_EQ(got.out, "\r\nConverting A.TXT to FULL\\LONGOUTPUTNAME.TXT\r\n");
-    EXPECT_EQ(got.err, "\r\nError: 17 while Renaming $TEMP.$$$ to FULL\\LONGOUTPUTNAME.TXT\r\n");
-    EXPECT_EQ(got.exitCode, 17);
-    EXPECT_EQ(DirectoryFiles(dir.path()), (Files{{"$TEMP.$$$", "a\r\n"}, {"A.TXT", "a\n"}}));
-    EXPECT_TRUE(ListDirectory(dir / "FULL").empty());
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_EQ(DirectoryFiles(dir.path()), (Files{{"A.TXT", "a\n"}}));
+    EXPECT_EQ(DirectoryFiles(dir / "FULL"), (Files{{"LONGOUTPUTNAME.TXT", "a\r\n"}}));
 }
 
 } // namespace

@@ -213,6 +213,62 @@ DosAnswer DosCreate(const char* name, uint16_t) {
     machine.Files[name] = 0x20;
     return Ok(6);
 }
+DosAnswer DosCreateNew(const char* name, uint16_t) {
+    Log(std::string("5B ") + name);
+    DosAnswer a;
+    if (TakeQueued("5B", a)) return a;
+    if (machine.Files.count(name) != 0) return Fail(80);
+    machine.Files[name] = 0x20;
+    return Ok(6);
+}
+DosAnswer DosLfnOpenCreate(const char* name, uint16_t, uint16_t, uint16_t action,
+                           uint16_t& actionTaken) {
+    if (!machine.LongNamesOffered) return kNotOffered;
+    Log("716C " + std::to_string(action) + " " + name);
+    DosAnswer a;
+    if (TakeQueued("716C", a)) return a;
+    if (machine.Files.count(name) != 0) return (action & 0x03) != 0 ? Ok(6) : Fail(80);
+    if ((action & 0x10) == 0) return Fail(2);
+    machine.Files[name] = 0x20;
+    actionTaken = 2;
+    return Ok(6);
+}
+namespace {
+// A request DOS does not have: 7100h unless a code is queued (0: the files answer).
+bool Unoffered(const char* key, DosAnswer& answer) {
+    auto it = machine.Queued.find(key);
+    if (it == machine.Queued.end() || it->second.empty()) {
+        answer = kNotOffered;
+        return true;
+    }
+    return TakeQueued(key, answer);
+}
+} // namespace
+DosAnswer DosReplaceFile(const char* oldName, const char* newName) {
+    Log(std::string("REPLACE ") + oldName + " " + newName);
+    DosAnswer a;
+    if (Unoffered("REPLACE", a)) return a;
+    auto it = machine.Files.find(oldName);
+    if (it == machine.Files.end()) return Fail(2);
+    const uint16_t attributes = it->second;
+    machine.Files.erase(it);
+    machine.Files[newName] = attributes;
+    return Ok();
+}
+DosAnswer DosLinkTarget(const char* name, char* target) {
+    Log(std::string("LINK ") + name);
+    DosAnswer a;
+    if (Unoffered("LINK", a)) return a;
+    std::strcpy(target, machine.LinkTarget.c_str());
+    return Ok();
+}
+DosAnswer DosInheritPermissions(uint16_t, uint16_t) {
+    Log("INHERIT");
+    return kNotOffered;
+}
+bool DosHandlesSameFile(uint16_t, uint16_t) {
+    return false;
+}
 DosAnswer DosClose(uint16_t) {
     return Ok();
 }

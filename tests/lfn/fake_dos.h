@@ -63,6 +63,10 @@ struct FakeDos {
     std::vector<std::string> Calls;
     std::map<std::string, std::deque<uint16_t>> Queued;
     std::string PathNameAnswer; // what 7160h writes; empty: the name it received
+    // Requests that DOS does not offer ("REPLACE", "LINK", "INHERIT" in the log): by default
+    // they answer 7100h as the DOS build's do; a queued code answers in their place, and a
+    // queued 0 lets the replacement rename over the old file and the link answer LinkTarget.
+    std::string LinkTarget;
 
     // Version (AL major, AH minor) and the country's case map: the far pointer 3800h puts at
     // offset 12h (0: none) and the characters the routine was called with. It answers 'a' + the

@@ -70,9 +70,9 @@ TEST_F(FileOperations, EraseClearsReadOnlyAndTriesAgain) {
 
 TEST_F(FileOperations, EraseOfAMissingFileReportsNotFound) {
     EraseFile(Counted("GONE.TXT"));
-    // Not found under long names is no reason to stop: the short-name request has the last word.
+    // Not found under long names: there is nothing to erase, and no other name is tried.
     EXPECT_EQ(FileError, 2);
-    EXPECT_EQ(Fake().Calls, (std::vector<std::string>{"7141 GONE.TXT", "41 GONE.TXT"}));
+    EXPECT_EQ(Fake().Calls, (std::vector<std::string>{"7141 GONE.TXT"}));
 }
 
 TEST_F(FileOperations, RenameRetriesAReadOnlyFileAndPutsItsAttributesBack) {

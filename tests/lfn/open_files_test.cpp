@@ -19,7 +19,6 @@ TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
     ResetFake();
     InFile.Buffer = In;
     OutFile.Buffer = Out;
-    Assign(TempName, "$TEMP.$$$");
     Fake().Files["C:\\WEB\\INDEX~1.HTM"] = 0x20;
     Fake().PathNameAnswer = "C:\\WEB\\INDEX~1.HTM";
     ErrorCode = 0;
@@ -30,15 +29,18 @@ TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
                                 "3D C:\\WEB\\index page.html",
                                 "7160 1 128 C:\\WEB\\index page.html",
                                 "3D C:\\WEB\\INDEX~1.HTM",
-                                "3C $TEMP.$$$",
+                                "LINK C:\\WEB\\index page.html",
+                                "716C 16 C:\\WEB\\$TEMP.$$$",
                             }));
     Fake().Calls.clear();
     CloseFiles(Counted("C:\\WEB\\index page.html"));
-    // The old file goes by its long name, and the text takes that name.
+    // Where no replacement in one step is offered, the old file goes by its long name, and
+    // the text takes that name; the temporary file lay beside it.
     EXPECT_EQ(Fake().Calls, (std::vector<std::string>{
+                                "INHERIT",
+                                "REPLACE C:\\WEB\\$TEMP.$$$ C:\\WEB\\index page.html",
                                 "7141 C:\\WEB\\index page.html",
-                                "41 C:\\WEB\\index page.html",
-                                "7156 $TEMP.$$$ C:\\WEB\\index page.html",
+                                "7156 C:\\WEB\\$TEMP.$$$ C:\\WEB\\index page.html",
                             }));
     EXPECT_EQ(Fake().Files.count("C:\\WEB\\index page.html"), 1u);
 }

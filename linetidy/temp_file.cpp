@@ -1,0 +1,59 @@
+#include "linetidy/temp_file.h"
+
+namespace {
+
+constexpr uint16_t kFileExists = 80;
+constexpr uint16_t kPathNotFound = 3;
+
+// Where the last part of a path begins: after its last "\", "/" or ":".
+uint16_t LastPartStart(const CountedString& path) {
+    uint16_t start = 0;
+    for (uint16_t i = 0; i < path.Length; ++i) {
+        const char c = path.Text[i];
+        if (c == '\\' || c == '/' || c == ':') start = static_cast<uint16_t>(i + 1);
+    }
+    return start;
+}
+
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+bool SameLetters(const char* text, const char* upper, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        if (Upper(text[i]) != upper[i]) return false;
+    return true;
+}
+
+} // namespace
+
+bool IsTempName(const CountedString& path) {
+    const uint16_t start = LastPartStart(path);
+    const char* name = path.Text + start;
+    const uint16_t length = static_cast<uint16_t>(path.Length - start);
+    if (length == 9) return SameLetters(name, "$TEMP.$$$", 9);
+    if (length != 10 || name[5] < '1' || name[5] > '9') return false;
+    return SameLetters(name, "$TEMP", 5) && SameLetters(name + 6, ".$$$", 4);
+}
+
+bool TempCandidate(const CountedString& target, uint8_t n, CountedString& path) {
+    const uint16_t dir = LastPartStart(target);
+    const uint16_t nameLength = n == 0 ? 9 : 10;
+    if (dir + nameLength > kCountedMax) return false;
+    path.Length = 0;
+    AppendBytes(path, target.Text, dir);
+    AppendText(path, "$TEMP");
+    if (n != 0) Append(path, static_cast<char>('0' + n));
+    AppendText(path, ".$$$");
+    return true;
+}
+
+uint16_t CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path) {
+    for (uint8_t n = 0; n < kTempNames; ++n) {
+        if (!TempCandidate(target, n, path)) return kPathNotFound;
+        if (CreateNewOutput(s, path)) return 0;
+        const uint16_t code = TakeOpenResult();
+        if (code != kFileExists) return code;
+    }
+    return kFileExists;
+}

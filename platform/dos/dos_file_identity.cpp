@@ -1,0 +1,24 @@
+// What DOS files do not have: symbolic links, permission bits, and a rename that replaces a
+// file. Each request answers "not offered", so the core takes its DOS path (erase, then rename).
+#include "platform/dos.h"
+
+namespace {
+constexpr DosAnswer kNotOffered{true, 0x7100};
+}
+
+DosAnswer DosReplaceFile(const char*, const char*) {
+    return kNotOffered;
+}
+
+DosAnswer DosLinkTarget(const char*, char*) {
+    return kNotOffered;
+}
+
+DosAnswer DosInheritPermissions(uint16_t, uint16_t) {
+    return kNotOffered;
+}
+
+// A handle does not say which file it is open on.
+bool DosHandlesSameFile(uint16_t, uint16_t) {
+    return false;
+}

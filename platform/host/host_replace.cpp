@@ -1,0 +1,119 @@
+// Replacing a file as Linux users expect it: one rename over the old file, which keeps its
+// permission bits, owner and group, its letter case and its links; and the few questions about
+// files and handles that DOS cannot answer (links, permission bits, two handles on one file).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "platform/host/host_state.h"
+
+namespace {
+
+const DosAnswer kNotOffered{true, 0x7100};
+
+// DOSHOST_REPLACE=off answers the replacement as DOS does (not offered), so that the erase and
+// rename of the DOS build run end to end on real files too.
+bool ReplaceOffered() {
+    static int offered = -1;
+    if (offered < 0) {
+        const char* v = std::getenv("DOSHOST_REPLACE");
+        offered = (v != nullptr && (strcasecmp(v, "off") == 0 || std::strcmp(v, "0") == 0)) ? 0 : 1;
+    }
+    return offered == 1;
+}
+
+// The bits a replaced or new file keeps: set-user-ID and set-group-ID are dropped, as dos2unix
+// drops them; the sticky bit stays.
+mode_t KeptBits(mode_t mode) {
+    return mode & (S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO);
+}
+
+// The file at the end of a link chain, or the path itself when it is no link.
+uint16_t FinalFile(std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return errno == ENOENT ? 2 : DosErrorFromErrno(errno, 3);
+    path = real;
+    std::free(real);
+    return 0;
+}
+
+} // namespace
+
+DosAnswer DosReplaceFile(const char* oldName, const char* newName) {
+    if (!ReplaceOffered()) return kNotOffered;
+    std::string from, to;
+    if (uint16_t e = ResolveDosPath(oldName, LastPart::MustExist, from)) return Fail(e);
+    // An existing file of other letter case keeps its own name: it is the one replaced.
+    uint16_t e = ResolveDosPath(newName, LastPart::MustExist, to);
+    if (e == 2) e = ResolveDosPath(newName, LastPart::MayBeMissing, to);
+    if (e != 0) return Fail(e == 2 ? 3 : e);
+    if (uint16_t f = FinalFile(to)) return Fail(f);
+    struct stat src, dst;
+    if (lstat(from.c_str(), &src) != 0) return Fail(DosErrorFromErrno(errno));
+    if (!S_ISREG(src.st_mode)) return Fail(5);
+    if (lstat(to.c_str(), &dst) == 0) {
+        // Devices, FIFOs, sockets and directories are never replaced by a file.
+        if (!S_ISREG(dst.st_mode)) return Fail(5);
+        if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return Ok();
+        // The file stays its owner's; where that cannot be, it is left as it was.
+        if ((dst.st_uid != src.st_uid || dst.st_gid != src.st_gid) &&
+            chown(from.c_str(), dst.st_uid, dst.st_gid) != 0)
+            return Fail(5);
+        if (chmod(from.c_str(), KeptBits(dst.st_mode)) != 0) return Fail(5);
+    } else if (HasWildcardCharacter(newName)) {
+        return Fail(3); // a name with "*" or "?" is never given to a new file
+    }
+    const ListingChange leaving = BeginEntryChange(from);
+    const ListingChange arriving = BeginEntryChange(to);
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        EndEntryChange(ListingChange{false}, to, true);
+        return Fail(DosErrorFromErrno(error, 3));
+    }
+    EndEntryChange(leaving, from, false);
+    EndEntryChange(arriving, to, true);
+    return Ok();
+}
+
+DosAnswer DosLinkTarget(const char* name, char* target) {
+    std::string path;
+    struct stat st;
+    if (ResolveDosPath(name, LastPart::MustExist, path) != 0 || lstat(path.c_str(), &st) != 0 ||
+        !S_ISLNK(st.st_mode)) {
+        std::strncpy(target, name, 255);
+        target[255] = 0;
+        return Ok();
+    }
+    if (uint16_t e = FinalFile(path)) return Fail(e);
+    const std::string dos = DosPathFromHost(path);
+    if (dos.size() > 255) return Fail(3); // never cut into another name
+    std::memcpy(target, dos.c_str(), dos.size() + 1);
+    return Ok();
+}
+
+DosAnswer DosInheritPermissions(uint16_t fromHandle, uint16_t toHandle) {
+    struct stat st;
+    mode_t mode;
+    if (fstat(fromHandle, &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = KeptBits(st.st_mode);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(toHandle, mode) != 0) return Fail(5);
+    return Ok();
+}
+
+bool DosHandlesSameFile(uint16_t a, uint16_t b) {
+    struct stat sa, sb;
+    if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+    return S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
