@@ -82,8 +82,11 @@ uint8_t ReleaseSliceRequest(); // INT 2Fh AX=1680h: AL
 void DosIdleCall();            // INT 28h
 
 // Process.
-const uint8_t* ProcessCommandTail(); // PSP offset 80h: length byte, text, CR
-const char* ProcessProgramPath();    // the path the program was started under, NUL-terminated
+// PSP offset 80h: length byte, text, CR. The length never exceeds the text the platform holds:
+// at most 127 bytes on DOS, whose program segment prefix has no room for more (a start-up
+// clamps a larger length byte), up to 255 on the host.
+const uint8_t* ProcessCommandTail();
+const char* ProcessProgramPath(); // the path the program was started under, NUL-terminated
 // The environment block (PSP offset 2Ch): "NAME=value" strings, each NUL-terminated, then a NUL.
 const char* ProcessEnvironment();
 

@@ -111,8 +111,9 @@ TEST(FullDisk, StandardOutputOnTheFullDiskStops) {
 TEST(FullDisk, ClosedPipeStops) {
     TempDir dir;
     WriteFileBytes(dir / "A.TXT", UnixText(1000000));
-    const RunResult got = RunShellLine(dir, "(\"$LT\" A.TXT; echo $? >rc) | head -c 1 >/dev/null",
-                                       StdinKind::Console, StdoutKind::File);
+    const RunResult got =
+        RunShellLine(dir, kAsOnDos + "(\"$LT\" A.TXT; echo $? >rc) | head -c 1 >/dev/null",
+                     StdinKind::Console, StdoutKind::File);
     EXPECT_EQ(got.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(dir / "rc"), "101\n");
 }

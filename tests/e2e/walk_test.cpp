@@ -47,8 +47,9 @@ class Tree {
     }
     std::string Read(const std::string& relative) const { return ReadFileBytes(Path(relative)); }
     RunResult Run(const std::vector<std::string>& args, StdoutKind out = StdoutKind::Console,
-                  const std::string& cwd = "") const {
+                  const std::string& cwd = "", bool asOnDos = false) const {
         RunRequest r;
+        if (asOnDos) r.env = {kDosCommandLine};
         r.program = LinetidyPath();
         r.args = args;
         r.cwd = cwd.empty() ? root_ : Path(cwd);
@@ -186,7 +187,7 @@ TEST(Walk, TheWholeTreeBelowTheCurrentDirectoryDepthFirst) {
 
 TEST(Walk, WithStandardOutputRedirectedTheHeadersAndSummaryAreThereWithoutProgressLines) {
     Tree t({"ZORB/", "ZORB/ONE.TXT", "ZORB/SUB/", "ZORB/SUB/TWO.TXT"});
-    const RunResult r = t.Run({"ZORB\\*.TXT", "/S"}, StdoutKind::File);
+    const RunResult r = t.Run({"ZORB\\*.TXT", "/S"}, StdoutKind::File, "", true);
     EXPECT_EQ(r.out, kStartLine + Header(t.Dos("ZORB")) + Header(t.Dos("ZORB\\SUB")) +
                          "\r\n2 Files Converted in 2 Directories\r\n");
     EXPECT_EQ(t.Read("ZORB/SUB/TWO.TXT"), kDos);
