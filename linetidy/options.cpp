@@ -106,6 +106,11 @@ void ParseOptions() {
     OutFile.Buffer = OutBuffer;
     SaveCurrentDirectory(StartDir);
 
+    // Standard input as the input leaves no name to look for in a tree: the walk would take
+    // the current directory's own name as its pattern and search the parent's tree for it.
+    // Standard input is converted as without /S.
+    if (InName.Length == 0) Recurse = false;
+
     if (Recurse) {
         CountedString full;
         FullPath(InName, full);

@@ -74,6 +74,9 @@ uint16_t DosVersion();                                    // AH=30h: AL major, A
 DosAnswer DosCountryInfo(uint8_t* buffer);                // AX=3800h into 34 bytes
 uint8_t CallCaseMap(uint32_t routine, uint8_t character); // far call of the country case map
 [[noreturn]] void DosExit(uint8_t code);                  // AH=4Ch
+// The handle the run-time error stop writes its line to: standard output (1) on DOS; a
+// platform whose programs are piped and logged may keep it apart from the converted text.
+uint16_t StopMessageHandle();
 
 // Keyboard and idle.
 bool BiosKeyWaiting();         // INT 16h AH=01h: zero flag clear

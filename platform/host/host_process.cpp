@@ -62,6 +62,12 @@ uint8_t CallCaseMap(uint32_t, uint8_t character) {
     return character;
 }
 
+// Standard error, like the error reports: a converted text on standard output is never mixed
+// with the stop's line, and a log or terminal still shows it when standard output fails.
+uint16_t StopMessageHandle() {
+    return 2;
+}
+
 void DosExit(uint8_t code) {
     HostRestoreTerminal();
     _exit(code);

@@ -573,7 +573,7 @@ TEST_F(CorescanRuns, FailedWriteIsTheRuntimeErrorStop) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(WEXITSTATUS(status), 255);
-    EXPECT_EQ(ReadFileBytes(dir_ / "err"), "");
+    EXPECT_EQ(ReadFileBytes(dir_ / "err"), "Runtime error 101 at 0000:0010.\r\n");
 }
 
 TEST_F(CorescanRuns, BundledSampleIsWhatTheBuilderMakes) {

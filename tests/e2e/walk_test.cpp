@@ -304,4 +304,27 @@ TEST(Walk, TenThousandDirectories) {
     EXPECT_EQ(t.Read("TREE/D199/E199/X.TXT"), kDos);
 }
 
+// With standard input as the input there is no name to look for: /S does nothing, standard
+// input is converted, and no file named like the current directory is looked for anywhere.
+TEST(Walk, StandardInputAsTheInputIsConvertedAsWithoutTheSwitch) {
+    for (const bool asOnDos : {false, true})
+        for (const StdinKind in : {StdinKind::Pipe, StdinKind::File}) {
+            SCOPED_TRACE(asOnDos ? "as on DOS" : "host");
+            Tree t({"WORK/", "OTHER/", "OTHER/WORK"});
+            RunRequest r;
+            r.program = LinetidyPath();
+            r.args = {"/S", "/U"};
+            r.cwd = t.Path("WORK");
+            r.in = in;
+            r.input = "a\r\nb\r\n";
+            r.out = StdoutKind::File;
+            if (asOnDos) r.env = {kDosCommandLine};
+            const RunResult got = RunProgram(r);
+            EXPECT_EQ(got.out, "a\nb\n");
+            EXPECT_EQ(got.err, "");
+            EXPECT_EQ(got.exitCode, 0);
+            EXPECT_EQ(t.Read("OTHER/WORK"), kUnix);
+        }
+}
+
 } // namespace
