@@ -36,7 +36,7 @@ bool FindSwitch(CountedString& tail, char x) {
 void InitCommandTail() {
     const uint8_t* psp = ProcessCommandTail();
     CommandTail.Length = 0;
-    AppendBytes(CommandTail, reinterpret_cast<const char*>(psp + 1), psp[0] > 127 ? 127 : psp[0]);
+    AppendBytes(CommandTail, reinterpret_cast<const char*>(psp + 1), psp[0]);
     HelpRequested = FindSwitch(CommandTail, '?');
 }
 

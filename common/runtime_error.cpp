@@ -27,7 +27,7 @@ void RunTimeError(uint16_t code, uint16_t site) {
         HexWord(site, hex);
         AppendString(line, hex);
         AppendText(line, ".\r\n");
-        (void)DosWrite(1, line.Text, line.Length);
+        (void)DosWrite(StopMessageHandle(), line.Text, line.Length);
     }
     DosExit(static_cast<uint8_t>(code));
 }

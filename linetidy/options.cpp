@@ -48,22 +48,17 @@ bool ParseNumber(const CountedString& text, int32_t& value) {
     return true;
 }
 
-// Takes the value of /W off the tail: the separator after "/W", then everything to the next
-// blank, so that nothing of the switch is left to be read as a name.
-void TakeWrapValue() {
-    const uint16_t at = SwitchPosition;
-    CountedString value;
+} // namespace
+
+void TakeSwitchValue(CountedString& tail, uint16_t at, CountedString& value) {
     value.Length = 0;
     uint16_t i = at + 1; // 1-based: the separator at `at` is skipped whatever it is
-    while (i <= CommandTail.Length && CommandTail.Text[i - 1] != ' ') {
-        Append(value, CommandTail.Text[i - 1]);
+    while (i <= tail.Length && tail.Text[i - 1] != ' ') {
+        Append(value, tail.Text[i - 1]);
         ++i;
     }
-    Delete(CommandTail, at, static_cast<uint16_t>(1 + value.Length));
-    WrapWidth = WrapWidthFrom(value);
+    Delete(tail, at, static_cast<uint16_t>(1 + value.Length));
 }
-
-} // namespace
 
 uint16_t WrapWidthFrom(const CountedString& value) {
     int32_t n = 0;
@@ -84,7 +79,11 @@ void ParseOptions() {
     Quiet = FindSwitch(CommandTail, 'Q');
     Recurse = FindSwitch(CommandTail, 'S');
     TabsToSpaces = FindSwitch(CommandTail, 'T');
-    if (FindSwitch(CommandTail, 'W')) TakeWrapValue();
+    if (FindSwitch(CommandTail, 'W')) {
+        CountedString value;
+        TakeSwitchValue(CommandTail, SwitchPosition, value);
+        WrapWidth = WrapWidthFrom(value);
+    }
 
     InputIsConsole = IsConsoleHandle(0);
     OutputIsConsole = IsConsoleHandle(1);
@@ -105,6 +104,11 @@ void ParseOptions() {
     InFile.Buffer = InBuffer;
     OutFile.Buffer = OutBuffer;
     SaveCurrentDirectory(StartDir);
+
+    // Standard input as the input leaves no name to look for in a tree: the walk would take
+    // the current directory's own name as its pattern and search the parent's tree for it.
+    // Standard input is converted as without /S.
+    if (InName.Length == 0) Recurse = false;
 
     if (Recurse) {
         CountedString full;

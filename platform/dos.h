@@ -102,6 +102,9 @@ uint16_t DosVersion();                                    // AH=30h: AL major, A
 DosAnswer DosCountryInfo(uint8_t* buffer);                // AX=3800h into 34 bytes
 uint8_t CallCaseMap(uint32_t routine, uint8_t character); // far call of the country case map
 [[noreturn]] void DosExit(uint8_t code);                  // AH=4Ch
+// The handle the run-time error stop writes its line to: standard output (1) on DOS; a
+// platform whose programs are piped and logged may keep it apart from the converted text.
+uint16_t StopMessageHandle();
 
 // Keyboard and idle.
 bool BiosKeyWaiting();         // INT 16h AH=01h: zero flag clear
@@ -110,8 +113,11 @@ uint8_t ReleaseSliceRequest(); // INT 2Fh AX=1680h: AL
 void DosIdleCall();            // INT 28h
 
 // Process.
-const uint8_t* ProcessCommandTail(); // PSP offset 80h: length byte, text, CR
-const char* ProcessProgramPath();    // the path the program was started under, NUL-terminated
+// PSP offset 80h: length byte, text, CR. The length never exceeds the text the platform holds:
+// at most 127 bytes on DOS, whose program segment prefix has no room for more (a start-up
+// clamps a larger length byte), up to 255 on the host.
+const uint8_t* ProcessCommandTail();
+const char* ProcessProgramPath(); // the path the program was started under, NUL-terminated
 // The environment block (PSP offset 2Ch): "NAME=value" strings, each NUL-terminated, then a NUL.
 const char* ProcessEnvironment();
 // Bytes of stack left below the stack pointer before it would run into the program's data.

@@ -21,6 +21,11 @@ uint8_t CallCaseMap(uint32_t routine, uint8_t character) {
     return static_cast<uint8_t>(r.Ax);
 }
 
+// Standard output, where a DOS program's run-time error line has always gone.
+uint16_t StopMessageHandle() {
+    return 1;
+}
+
 uint8_t DosNetDefaultConnection() {
     DosRegisters r = Request(0xF002);
     CallInt21(&r);

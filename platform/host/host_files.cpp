@@ -228,6 +228,7 @@ DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
 }
 
 DosAnswer DosDeviceInfo(uint16_t handle, uint16_t& info) {
+    if (HostStreamCountsAsConsole(handle)) return Ok(info = 0x83);
     struct stat st;
     if (fstat(handle, &st) != 0) return Fail(6);
     if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {

@@ -1,38 +1,45 @@
 // The process as DOS hands it over: command tail, program path, environment, version, exit.
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/host/host_start.h"
 #include "platform/host/host_state.h"
 
 extern char** environ;
 
 namespace {
-uint8_t Tail[129];
+uint8_t Tail[1 + 255 + 1];
 std::string Program;
 std::string Environment;
+bool StreamsAsConsole;
 } // namespace
 
-// Forms the tail as DOS would pass it: the arguments joined with one blank, after a blank.
-void HostStartProcess(int argc, char** argv) {
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        tail += ' ';
-        tail += argv[i];
-    }
-    if (tail.size() > 126) tail.resize(126);
-    Tail[0] = static_cast<uint8_t>(tail.size());
-    std::memcpy(Tail + 1, tail.data(), tail.size());
-    Tail[1 + tail.size()] = '\r';
-    Program = argc > 0 ? argv[0] : "";
+bool HostCommandLineIsDos() {
+    const char* v = std::getenv("DOSHOST_COMMAND_LINE");
+    return v != nullptr && strcasecmp(v, "dos") == 0;
+}
+
+void HostStartProcess(const HostStart& start) {
+    const size_t length = start.Tail.size() > 255 ? 255 : start.Tail.size();
+    Tail[0] = static_cast<uint8_t>(length);
+    std::memcpy(Tail + 1, start.Tail.data(), length);
+    Tail[1 + length] = '\r';
+    Program = start.ProgramPath;
+    StreamsAsConsole = start.StreamsCountAsConsole;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
         Environment += *e;
         Environment += '\0';
     }
     Environment += '\0';
-    HostPrepareTerminal();
+    if (start.ReadsStandardInput) HostPrepareTerminal();
+}
+
+bool HostStreamCountsAsConsole(uint16_t handle) {
+    return StreamsAsConsole && handle <= 1;
 }
 
 const uint8_t* ProcessCommandTail() {
@@ -53,6 +60,12 @@ DosAnswer DosCountryInfo(uint8_t*) {
 } // the host offers no country case map
 uint8_t CallCaseMap(uint32_t, uint8_t character) {
     return character;
+}
+
+// Standard error, like the error reports: a converted text on standard output is never mixed
+// with the stop's line, and a log or terminal still shows it when standard output fails.
+uint16_t StopMessageHandle() {
+    return 2;
 }
 
 void DosExit(uint8_t code) {

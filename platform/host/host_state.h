@@ -52,9 +52,14 @@ DosAnswer HostRename(const char* oldPath, const char* newPath);
 bool HasWildcardCharacter(const char* dosPath);
 
 // Standard input at the console: its suspend key (^Z) is let through as the end-of-file mark
-// that DOS programs read, from start-up until HostRestoreTerminal at the end.
+// that DOS programs read, from start-up until HostRestoreTerminal at the end. Only a program
+// that reads standard input asks for it, and only in the terminal's foreground group.
 void HostPrepareTerminal();
 void HostRestoreTerminal();
+
+// Whether the host program said that this standard stream counts as the console (a name was
+// given on the command line): the device information then says so.
+bool HostStreamCountsAsConsole(uint16_t handle);
 
 // DOS wildcard match of one name against one pattern, without regard to letter case.
 bool DosWildcardMatch(const char* pattern, const char* name);

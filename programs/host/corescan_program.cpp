@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/command_tail.h"
 #include "common/message.h"
 #include "corescan/arena_access.h"
 #include "corescan/corescan_start.h"
 #include "corescan/image_arena.h"
 #include "corescan/record_store.h"
 #include "platform/dos.h"
+#include "programs/host/command_words.h"
 #include "programs/host/heap_record_store.h"
 #include "programs/host/snapshot_file.h"
 
@@ -22,9 +24,30 @@ constexpr uint8_t kNoSnapshot = 255;
     EndProgram(kNoSnapshot);
 }
 
+// The tool's help request, found in the tail as the tool's start-up will find it.
+bool HelpRequestedInTail() {
+    const uint8_t* psp = ProcessCommandTail();
+    CountedString tail;
+    tail.Length = 0;
+    AppendBytes(tail, reinterpret_cast<const char*>(psp + 1), psp[0]);
+    return FindSwitch(tail, '?');
+}
+
 } // namespace
 
+// The tool knows no switch but /?; its words are keywords and program names.
+const CommandRules kProgramRules = {"corescan", "", false, 255, kNoSnapshot, nullptr, nullptr};
+
 void ProgramMain() {
+    static HeapRecordStore store;
+    corescan::UseRecordStore(store);
+    // The help screen shows nothing of memory: it runs over an empty machine, so that it needs
+    // no snapshot.
+    if (HelpRequestedInTail()) {
+        static corescan::ImageArena empty(nullptr, 0, corescan::MachineAnswers{});
+        corescan::UseArena(empty);
+        corescan::RunCorescan();
+    }
     const char* path = std::getenv("CORESCAN_SNAPSHOT");
     if (path == nullptr || *path == 0)
         Refuse("corescan: CORESCAN_SNAPSHOT is not set: it must name a DOS memory snapshot file");
@@ -33,8 +56,6 @@ void ProgramMain() {
     if (!LoadSnapshotFile(path, snapshot, message)) Refuse(message);
     static corescan::ImageArena arena(
         snapshot.Image.data(), static_cast<uint32_t>(snapshot.Image.size()), snapshot.Answers);
-    static HeapRecordStore store;
     corescan::UseArena(arena);
-    corescan::UseRecordStore(store);
     corescan::RunCorescan();
 }

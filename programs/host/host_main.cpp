@@ -1,13 +1,48 @@
-// Host start-up: hand the process over as DOS would, then run the program.
+// Host start-up: the Linux command line formed into a DOS command tail, then the program.
+#include <unistd.h>
+
 #include <csignal>
 
 #include "platform/dos.h"
+#include "platform/host/host_start.h"
+#include "programs/host/command_words.h"
 
-void HostStartProcess(int argc, char** argv);
+namespace {
+
+// The words as DOS would pass them: joined by blanks and cut to what its command line holds.
+HostStart DosStart(const std::vector<std::string>& words, const std::string& argv0) {
+    HostStart start;
+    for (const std::string& w : words)
+        start.Tail += " " + w;
+    if (start.Tail.size() > 126) start.Tail.resize(126);
+    start.ProgramPath = argv0;
+    const CommandRules& rules = kProgramRules;
+    start.ReadsStandardInput = rules.CountNames != nullptr && rules.CountNames(start.Tail) == 0;
+    return start;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe is a failed write, as on DOS
-    HostStartProcess(argc, argv);
+    const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::string argv0 = argc > 0 ? argv[0] : "";
+    HostStart start;
+    if (HostCommandLineIsDos()) {
+        start = DosStart(words, argv0);
+    } else {
+        const CommandLine line = FormCommandLine(kProgramRules, words);
+        if (!line.Refusal.empty()) {
+            const std::string text = line.Refusal + "\r\n";
+            (void)!write(2, text.data(), text.size());
+            _exit(kProgramRules.RefusalCode);
+        }
+        start.Tail = line.Tail;
+        start.ProgramPath = DosProgramPath(argv0);
+        start.StreamsCountAsConsole = line.Names > 0;
+        start.ReadsStandardInput = kProgramRules.WordsAreNames && line.Names == 0 && !line.Help;
+    }
+    HostStartProcess(start);
     ProgramMain();
     DosExit(0);
 }

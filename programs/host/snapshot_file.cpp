@@ -1,6 +1,7 @@
 #include "programs/host/snapshot_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,9 +19,17 @@ std::string Prefix(const std::string& path) {
 }
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& message) {
-    const int fd = open(path.c_str(), O_RDONLY);
+    // Opened without waiting, so that a FIFO without a writer cannot hold the tool up; only a
+    // regular file is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         message = Prefix(path) + "cannot be opened (" + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        message = Prefix(path) + "is not a regular file";
+        close(fd);
         return false;
     }
     bytes.clear();

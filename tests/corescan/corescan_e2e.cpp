@@ -1,7 +1,9 @@
 // The built programs end to end: build/corescan and build/RESFIND on snapshot files written by
 // the fixture builder, in fresh directories; stdout, stderr and exit codes compared exactly.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -237,6 +239,9 @@ struct CommandCase {
     enum { Nothing, Main, Residency } output;
     bool underResfind = false;
     std::string argv0 = "";
+    // The words and the program path handed over as DOS hands them over, not as the host
+    // forms them from a Linux command line.
+    bool asOnDos = false;
 };
 
 class Commands : public CorescanRuns, public ::testing::WithParamInterface<CommandCase> {};
@@ -247,6 +252,7 @@ TEST_P(Commands, ExitCodeAndOutput) {
     run.args = c.args;
     if (c.underResfind) run.program = ResfindPath();
     if (!c.argv0.empty()) run.argv0 = dir_.path() + "/" + c.argv0;
+    if (c.asOnDos) run.env = {{"DOSHOST_COMMAND_LINE", "dos"}};
     const RunResult r = RunOn(BuildDos6Arena().memory, run);
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(r.err, "");
@@ -286,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NotInMemory", {"RESFIND", "DOOM"}, 0, CommandCase::Nothing},
         CommandCase{"TabInsideTheName", {"RESFIND", "SK\tX"}, 0, CommandCase::Nothing},
         CommandCase{"FurtherWordsIgnored", {"RESFIND", "SK", "DOOM"}, 1, CommandCase::Nothing},
-        CommandCase{"NameWithSlash", {"RESFIND", "/X"}, 0, CommandCase::Main},
+        CommandCase{"NameWithSlash", {"RESFIND", "/X"}, 0, CommandCase::Main, false, "", true},
         CommandCase{"NoName", {"RESFIND"}, 0, CommandCase::Main},
         CommandCase{"HelpAsName", {"RESFIND", "/?"}, 0, CommandCase::Main},
         CommandCase{"SecondNameFound", {"SK"}, 1, CommandCase::Nothing, true},
@@ -299,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase::Nothing,
                     false,
                     "RESFIND/CORESCAN.EXE"},
-        CommandCase{"SecondNameLowerCaseIsNot", {"SK"}, 0, CommandCase::Main, false, "resfind"}),
+        CommandCase{
+            "SecondNameLowerCaseIsNot", {"SK"}, 0, CommandCase::Main, false, "resfind", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SizeCase {
@@ -472,6 +479,91 @@ TEST_F(CorescanRuns, SnapshotVariableNotSet) {
     EXPECT_EQ(result.exitCode, 255);
 }
 
+// CORESCAN_SNAPSHOT must name a regular file: a directory, a device or a FIFO without a writer
+// is one line and 255, at once.
+TEST_F(CorescanRuns, SnapshotThatIsNoRegularFile) {
+    mkdir((dir_ / "dir").c_str(), 0755);
+    mkfifo((dir_ / "fifo").c_str(), 0644);
+    for (const std::string& path : {dir_ / "dir", dir_ / "fifo", std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{}, {"FREE"}, {"RESFIND", "SK"}, {"SIZE"}}) {
+            Invocation run;
+            run.args = args;
+            const RunResult r = RunWithSnapshot(path, run);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "corescan: snapshot " + path + ": is not a regular file\r\n");
+            EXPECT_EQ(r.exitCode, 255);
+        }
+    }
+}
+
+// The help screen shows nothing of memory and needs no snapshot; --help, -h and -? ask for it
+// as /? does.
+TEST_F(CorescanRuns, HelpNeedsNoSnapshot) {
+    struct Case {
+        std::vector<std::string> args;
+        bool underResfind;
+    };
+    for (const Case& c : std::vector<Case>{{{"/?"}, false},
+                                           {{"--help"}, false},
+                                           {{"-h", "FREE"}, false},
+                                           {{"-?"}, true},
+                                           {{"/?"}, true}}) {
+        SCOPED_TRACE(c.args[0]);
+        RunRequest r;
+        r.program = c.underResfind ? ResfindPath() : CorescanPath();
+        r.args = c.args;
+        r.cwd = dir_.path();
+        r.in = StdinKind::Null;
+        const RunResult result = RunProgram(r);
+        EXPECT_EQ(result.out, c.underResfind ? ResidencyHelp() : MainHelp("CORESCAN"));
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitCode, 0);
+    }
+}
+
+// On the host the program path is upper-cased as DOS gives it, so a link named resfind in any
+// letter case is RESFIND; a switch the tool does not know, and a name with a blank, are refused
+// with one line and 255.
+TEST_F(CorescanRuns, HostCommandLine) {
+    symlink(CorescanPath().c_str(), (dir_ / "resfind").c_str());
+    struct Case {
+        const char* name;
+        std::string program;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"LowerCaseLink", dir_ / "resfind", {"SK"}, 1, ""},
+        {"LowerCaseLinkAbsent", dir_ / "resfind", {"DOOM"}, 0, ""},
+        {"UnknownSwitch", CorescanPath(), {"RESFIND", "/X"}, 255, "corescan: unknown switch /X"},
+        {"DashSwitch", CorescanPath(), {"-x"}, 255, "corescan: unknown switch -x"},
+        {"NameWithBlank",
+         ResfindPath(),
+         {"SK X"},
+         255,
+         "corescan: \"SK X\" holds a blank, which the command line cannot pass; a wildcard "
+         "matches it: SK?X"},
+        {"TailOver255Bytes",
+         CorescanPath(),
+         {"RESFIND", std::string(250, 'S')},
+         255,
+         "corescan: the command line is longer than 255 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Invocation run;
+        run.program = c.program;
+        run.args = c.args;
+        const RunResult r = RunOn(BuildDos6Arena().memory, run);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err.empty() ? "" : c.err + "\r\n");
+        EXPECT_EQ(r.exitCode, c.exitCode);
+    }
+}
+
 TEST_F(CorescanRuns, FailedWriteIsTheRuntimeErrorStop) {
     const std::string snapshot = dir_ / "memory.snapshot";
     Dos6NoPaging().WriteSnapshot(snapshot);
@@ -481,7 +573,7 @@ TEST_F(CorescanRuns, FailedWriteIsTheRuntimeErrorStop) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(WEXITSTATUS(status), 255);
-    EXPECT_EQ(ReadFileBytes(dir_ / "err"), "");
+    EXPECT_EQ(ReadFileBytes(dir_ / "err"), "Runtime error 101 at 0000:0010.\r\n");
 }
 
 TEST_F(CorescanRuns, BundledSampleIsWhatTheBuilderMakes) {

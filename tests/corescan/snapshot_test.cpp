@@ -294,7 +294,7 @@ TEST_F(SnapshotFiles, EveryFaultIsOneLineNamingTheFile) {
         {Write("repeated", WithLine("os=", "os=\nos=\n")), "repeated key os"},
         {Write("bad-value", WithLine("umb-link=", "umb-link=yes\n")), "bad value for umb-link"},
         {dir_ + "/absent", "cannot be opened (No such file or directory)"},
-        {dir_, "cannot be read (Is a directory)"},
+        {dir_, "is not a regular file"},
     };
     for (const auto& [path, fault] : cases) {
         LoadedSnapshot s;

@@ -129,16 +129,16 @@ std::vector<FileCase> Cases() {
           5,
           {{"A.TXT", kText}, {"B.TXT", "keep\n"}}},
          [](const TempDir& d) { ReadOnly(d / "B.TXT"); }},
-        {{"ReadOnlyOutputFromPipe",
-          {"B.TXT"},
-          StdinKind::Pipe,
-          StdoutKind::Console,
-          "x\n",
-          {{"B.TXT", "keep\n"}},
-          Progress("", "B.TXT"),
-          "\r\nError: Access Denied while Opening B.TXT\r\n",
-          5,
-          {{"B.TXT", "keep\n"}}},
+        {AsOnDos({"ReadOnlyOutputFromPipe",
+                  {"B.TXT"},
+                  StdinKind::Pipe,
+                  StdoutKind::Console,
+                  "x\n",
+                  {{"B.TXT", "keep\n"}},
+                  Progress("", "B.TXT"),
+                  "\r\nError: Access Denied while Opening B.TXT\r\n",
+                  5,
+                  {{"B.TXT", "keep\n"}}}),
          [](const TempDir& d) { ReadOnly(d / "B.TXT"); }},
         // The same for a second file whose long name sends the text through $TEMP.$$$.
         {{"ReadOnlyLongOutput",
@@ -161,15 +161,15 @@ std::vector<FileCase> Cases() {
           Progress("NONE.TXT"),
           "\r\nError: File not Found while Opening NONE.TXT\r\n",
           2}},
-        {{"MissingInputCreatesNoOutput",
-          {"NONE.TXT", "B.TXT"},
-          StdinKind::Console,
-          StdoutKind::File,
-          "",
-          {},
-          kStartLine,
-          "\r\nError: File not Found while Opening NONE.TXT\r\n",
-          2}},
+        {AsOnDos({"MissingInputCreatesNoOutput",
+                  {"NONE.TXT", "B.TXT"},
+                  StdinKind::Console,
+                  StdoutKind::File,
+                  "",
+                  {},
+                  kStartLine,
+                  "\r\nError: File not Found while Opening NONE.TXT\r\n",
+                  2})},
         {{"MissingDirectory",
           {"NODIR\\A.TXT"},
           StdinKind::Console,
@@ -202,16 +202,16 @@ std::vector<FileCase> Cases() {
           "\r\nError: Directory not Found while Opening B*.TXT\r\n",
           3,
           kA}},
-        {{"LateHelpSwitchIsAnOutputName",
-          {"A.TXT", "/?"},
-          StdinKind::Console,
-          StdoutKind::Console,
-          "",
-          kA,
-          Progress("A.TXT", "/?"),
-          "\r\nError: Directory not Found while Opening /?\r\n",
-          3,
-          kA}},
+        {AsOnDos({"LateHelpSwitchIsAnOutputName",
+                  {"A.TXT", "/?"},
+                  StdinKind::Console,
+                  StdoutKind::Console,
+                  "",
+                  kA,
+                  Progress("A.TXT", "/?"),
+                  "\r\nError: Directory not Found while Opening /?\r\n",
+                  3,
+                  kA})},
         {{"WildcardLongOutputName",
           {"A.TXT", "LONGOUTPUT*.TXT"},
           StdinKind::Console,
@@ -477,7 +477,7 @@ TEST(ConvertFile, StandardStreamsBothFilesCopyTheTime) {
     TempDir dir;
     WriteFileBytes(dir / "in.txt", kText);
     SetModified(dir / "in.txt", kStamp.tv_sec, kStamp.tv_nsec);
-    const RunResult got = RunShellLine(dir, "\"$LT\" /U NAME.TXT <in.txt >out.txt");
+    const RunResult got = RunShellLine(dir, kAsOnDos + "\"$LT\" /U NAME.TXT <in.txt >out.txt");
     EXPECT_EQ(got.exitCode, 0);
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(ReadFileBytes(dir / "out.txt"), "one\ntwo\nthree\n");
@@ -490,8 +490,8 @@ TEST(ConvertFile, StandardInputFromTheNamedOutput) {
     TempDir dir;
     WriteFileBytes(dir / "A.TXT", kText);
     SetModified(dir / "A.TXT", kStamp.tv_sec, kStamp.tv_nsec);
-    const RunResult got =
-        RunShellLine(dir, "exec \"$LT\" a.txt <A.TXT", StdinKind::Null, StdoutKind::Console);
+    const RunResult got = RunShellLine(dir, kAsOnDos + "exec \"$LT\" a.txt <A.TXT", StdinKind::Null,
+                                       StdoutKind::Console);
     EXPECT_EQ(got.out, Progress("", "a.txt"));
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.exitCode, 0);
@@ -506,8 +506,9 @@ TEST(ConvertFile, StandardInputFromTheNamedOutput) {
 TEST(ConvertFile, StandardInputFromTheTemporaryFileIsRefused) {
     TempDir dir;
     WriteFileBytes(dir / "$TEMP.$$$", kText);
-    const RunResult got = RunShellLine(dir, "exec \"$LT\" LONGOUTPUTNAME.TXT <'$TEMP.$$$'",
-                                       StdinKind::Null, StdoutKind::Console);
+    const RunResult got =
+        RunShellLine(dir, kAsOnDos + "exec \"$LT\" LONGOUTPUTNAME.TXT <'$TEMP.$$$'",
+                     StdinKind::Null, StdoutKind::Console);
     EXPECT_EQ(got.out, Progress("", "LONGOUTPUTNAME.TXT"));
     EXPECT_EQ(got.err, "\r\nError: Access Denied while Opening LONGOUTPUTNAME.TXT\r\n");
     EXPECT_EQ(got.exitCode, 5);
@@ -517,7 +518,8 @@ TEST(ConvertFile, StandardInputFromTheTemporaryFileIsRefused) {
 // An input without a date and time of its own (a pipe): the output keeps its own.
 TEST(ConvertFile, OutputOfAPipeKeepsItsOwnTime) {
     TempDir dir;
-    Scenario s{"PipeIntoNamedFile", {"B.TXT"}, StdinKind::Pipe, StdoutKind::Console, kText};
+    const Scenario s =
+        AsOnDos({"PipeIntoNamedFile", {"B.TXT"}, StdinKind::Pipe, StdoutKind::Console, kText});
     const time_t before = time(nullptr);
     const RunResult got = RunScenarioIn(dir, s);
     ASSERT_EQ(got.exitCode, 0);

@@ -15,6 +15,7 @@ RunResult RunScenarioIn(const TempDir& dir, const Scenario& s, const Prepare& pr
     r.out = s.out;
     r.input = s.input;
     r.keys = s.keys;
+    r.env = s.env;
     r.timeoutSeconds = 10;
     return RunProgram(r);
 }

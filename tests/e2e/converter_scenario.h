@@ -26,7 +26,18 @@ struct Scenario {
     int exitCode = 0;
     Files after = {}; // the directory afterwards, every file in it
     std::string keys = "";
+    std::vector<std::pair<std::string, std::string>> env = {};
 };
+
+// The command line and the streams handed over as DOS hands them over: the names table, in
+// which redirected streams take the place of names, runs as it does on DOS.
+inline const std::pair<std::string, std::string> kDosCommandLine{"DOSHOST_COMMAND_LINE", "dos"};
+inline Scenario AsOnDos(Scenario s) {
+    s.env.push_back(kDosCommandLine);
+    return s;
+}
+// The same for a shell line.
+inline const std::string kAsOnDos = "export DOSHOST_COMMAND_LINE=dos; ";
 
 using Prepare = std::function<void(const TempDir&)>;
 

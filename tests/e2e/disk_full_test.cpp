@@ -73,12 +73,11 @@ RunResult Convert(const std::string& cwd, std::vector<std::string> args) {
     return RunProgram(r);
 }
 
+// The stop's line goes to standard error, apart from the messages on standard output.
 void ExpectStop(const RunResult& got, const std::string& progress) {
     EXPECT_EQ(got.exitCode, 101);
-    EXPECT_EQ(got.err, "");
-    ASSERT_GE(got.out.size(), progress.size());
-    EXPECT_EQ(got.out.substr(0, progress.size()), progress);
-    EXPECT_TRUE(std::regex_match(got.out.substr(progress.size()), kStop)) << got.out;
+    EXPECT_TRUE(std::regex_match(got.err, kStop)) << got.err;
+    EXPECT_EQ(got.out, progress);
 }
 
 // In place on the full disk: the input stays byte for byte as it was; the temporary file
@@ -109,8 +108,8 @@ TEST(FullDisk, IntoSecondFileStops) {
     EXPECT_EQ(ListDirectory(dir.path()), (std::vector<std::string>{"A.TXT", "FULL"}));
 }
 
-// Standard input into a standard output on the full disk: the stop's own message cannot be
-// stored either, but the exit code tells.
+// Standard input into a standard output on the full disk: the stop's line reaches standard
+// error, which is not on that disk.
 TEST(FullDisk, StandardOutputOnTheFullDiskStops) {
     TempDir dir;
     SmallDisk disk(dir);
@@ -118,7 +117,17 @@ TEST(FullDisk, StandardOutputOnTheFullDiskStops) {
     WriteFileBytes(dir / "A.TXT", UnixText(100000));
     const RunResult got = RunShellLine(dir, "exec \"$LT\" <A.TXT >FULL/OUT.TXT");
     EXPECT_EQ(got.exitCode, 101);
-    EXPECT_EQ(got.err, "");
+    EXPECT_TRUE(std::regex_match(got.err, kStop)) << got.err;
+}
+
+// A read that fails (standard input is a directory): the stop's line is on standard error,
+// and standard output, where the converted text goes, holds none of it.
+TEST(FullDisk, FailedReadStopsOnStandardError) {
+    TempDir dir;
+    const RunResult got = RunShellLine(dir, "exec \"$LT\" /U < . > out.txt");
+    EXPECT_EQ(got.exitCode, 30);
+    EXPECT_EQ(got.err, "Runtime error 030 at 0000:0020.\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "out.txt"), "");
 }
 
 // A pipe whose reader has gone: the write fails like one onto a full disk, and the program
@@ -126,8 +135,9 @@ TEST(FullDisk, StandardOutputOnTheFullDiskStops) {
 TEST(FullDisk, ClosedPipeStops) {
     TempDir dir;
     WriteFileBytes(dir / "A.TXT", UnixText(1000000));
-    const RunResult got = RunShellLine(dir, "(\"$LT\" A.TXT; echo $? >rc) | head -c 1 >/dev/null",
-                                       StdinKind::Console, StdoutKind::File);
+    const RunResult got =
+        RunShellLine(dir, kAsOnDos + "(\"$LT\" A.TXT; echo $? >rc) | head -c 1 >/dev/null",
+                     StdinKind::Console, StdoutKind::File);
     EXPECT_EQ(got.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(dir / "rc"), "101\n");
 }

@@ -171,7 +171,7 @@ std::vector<Scenario> Cases() {
 
 TEST(HelpScreen, ShownWhenAskedOrNothingToDo) {
     for (const Scenario& s : Cases())
-        CheckScenario(s);
+        CheckScenario(AsOnDos(s));
 }
 
 } // namespace

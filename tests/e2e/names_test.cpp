@@ -218,7 +218,7 @@ std::vector<Scenario> SummaryCases() {
 
 TEST(Names, SummaryAfterSeveralFiles) {
     for (const Scenario& s : SummaryCases())
-        CheckScenario(s);
+        CheckScenario(AsOnDos(s));
 }
 
 // At the console each file has its progress line, in the order the directory gives them.
@@ -243,7 +243,7 @@ TEST(Names, ProgressLinesBeforeTheSummary) {
 
 TEST(Names, ChosenByWhatTheStreamsAre) {
     for (const Scenario& s : Cases())
-        CheckScenario(s);
+        CheckScenario(AsOnDos(s));
 }
 
 } // namespace

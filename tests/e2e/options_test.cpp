@@ -76,13 +76,25 @@ TEST(Options, ShapeTheConvertedText) {
         s.before = {{"FILE.TXT", c.file}};
         s.expectOut = c.expectOut;
         s.after = s.before;
+        CheckScenario(AsOnDos(s));
+    }
+}
+
+// The same words on the host, where the name is a file whatever the streams are: FILE.TXT is
+// converted in place, and the switches reach the converter as on DOS.
+TEST(Options, ShapeTheFileConvertedOnTheHost) {
+    for (const OptionCase& c : Cases()) {
+        Scenario s{c.name, c.args, StdinKind::Null, StdoutKind::File};
+        s.before = {{"FILE.TXT", c.file}};
+        s.expectOut = kStartLine + "Converting FILE.TXT\r\n";
+        s.after = {{"FILE.TXT", c.expectOut}};
         CheckScenario(s);
     }
 }
 
 // A switch the converter does not know stays on the command line as a name.
 TEST(Options, UnknownSwitchIsAName) {
-    Scenario s{"UnknownSwitch", {"/X", "/U"}, StdinKind::Console, StdoutKind::File};
+    Scenario s = AsOnDos({"UnknownSwitch", {"/X", "/U"}, StdinKind::Console, StdoutKind::File});
     s.expectOut = kStartLine;
     s.expectErr = "\r\nError: File not Found while Opening /X\r\n";
     s.exitCode = 2;

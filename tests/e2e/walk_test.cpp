@@ -47,8 +47,9 @@ class Tree {
     }
     std::string Read(const std::string& relative) const { return ReadFileBytes(Path(relative)); }
     RunResult Run(const std::vector<std::string>& args, StdoutKind out = StdoutKind::Console,
-                  const std::string& cwd = "") const {
+                  const std::string& cwd = "", bool asOnDos = false) const {
         RunRequest r;
+        if (asOnDos) r.env = {kDosCommandLine};
         r.program = LinetidyPath();
         r.args = args;
         r.cwd = cwd.empty() ? root_ : Path(cwd);
@@ -186,7 +187,7 @@ TEST(Walk, TheWholeTreeBelowTheCurrentDirectoryDepthFirst) {
 
 TEST(Walk, WithStandardOutputRedirectedTheHeadersAndSummaryAreThereWithoutProgressLines) {
     Tree t({"ZORB/", "ZORB/ONE.TXT", "ZORB/SUB/", "ZORB/SUB/TWO.TXT"});
-    const RunResult r = t.Run({"ZORB\\*.TXT", "/S"}, StdoutKind::File);
+    const RunResult r = t.Run({"ZORB\\*.TXT", "/S"}, StdoutKind::File, "", true);
     EXPECT_EQ(r.out, kStartLine + Header(t.Dos("ZORB")) + Header(t.Dos("ZORB\\SUB")) +
                          "\r\n2 Files Converted in 2 Directories\r\n");
     EXPECT_EQ(t.Read("ZORB/SUB/TWO.TXT"), kDos);
@@ -301,6 +302,29 @@ TEST(Walk, TenThousandDirectories) {
     ASSERT_GE(r.out.size(), summary.size());
     EXPECT_EQ(r.out.substr(r.out.size() - summary.size()), summary);
     EXPECT_EQ(t.Read("TREE/D199/E199/X.TXT"), kDos);
+}
+
+// With standard input as the input there is no name to look for: /S does nothing, standard
+// input is converted, and no file named like the current directory is looked for anywhere.
+TEST(Walk, StandardInputAsTheInputIsConvertedAsWithoutTheSwitch) {
+    for (const bool asOnDos : {false, true})
+        for (const StdinKind in : {StdinKind::Pipe, StdinKind::File}) {
+            SCOPED_TRACE(asOnDos ? "as on DOS" : "host");
+            Tree t({"WORK/", "OTHER/", "OTHER/WORK"});
+            RunRequest r;
+            r.program = LinetidyPath();
+            r.args = {"/S", "/U"};
+            r.cwd = t.Path("WORK");
+            r.in = in;
+            r.input = "a\r\nb\r\n";
+            r.out = StdoutKind::File;
+            if (asOnDos) r.env = {kDosCommandLine};
+            const RunResult got = RunProgram(r);
+            EXPECT_EQ(got.out, "a\nb\n");
+            EXPECT_EQ(got.err, "");
+            EXPECT_EQ(got.exitCode, 0);
+            EXPECT_EQ(t.Read("OTHER/WORK"), kUnix);
+        }
 }
 
 } // namespace

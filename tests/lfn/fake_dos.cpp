@@ -359,6 +359,9 @@ uint8_t CallCaseMap(uint32_t routine, uint8_t character) {
 void DosExit(uint8_t code) {
     std::exit(code);
 }
+uint16_t StopMessageHandle() {
+    return 1;
+}
 bool BiosKeyWaiting() {
     return true;
 }

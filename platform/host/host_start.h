@@ -1,0 +1,23 @@
+// What the host program hands the platform at start-up. The Linux command line is formed into
+// a DOS command tail by the program (programs/host), which knows its own switches; the
+// platform then serves the process as DOS would.
+#pragma once
+
+#include <string>
+
+struct HostStart {
+    std::string Tail;        // the DOS command tail without its length byte, at most 255 bytes
+    std::string ProgramPath; // as DOS records it
+    // A name on the command line makes standard input and output count as the console, so
+    // that a named file is converted whatever the streams are (scripts, make, CI, cron).
+    bool StreamsCountAsConsole = false;
+    // Standard input will be read; when it is the terminal, ^Z typed there must reach it.
+    bool ReadsStandardInput = false;
+};
+
+void HostStartProcess(const HostStart& start);
+
+// DOSHOST_COMMAND_LINE=dos: the words and the streams are handed over exactly as DOS hands
+// them over (joined by blanks, cut at 126 bytes, the streams as they are), so that a run on
+// the host shows what the same command line does on DOS.
+bool HostCommandLineIsDos();
