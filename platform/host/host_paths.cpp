@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host/host_state.h"
@@ -62,14 +64,36 @@ bool Exists(const std::string& p) {
 // The names of the directory searched last. A walk looks up missing names ("$TEMP.$$$", a
 // rename's target) in the same directory again and again; the listing is read once for as
 // long as the directory stays as it was, and dropped whenever the host itself changes one.
+// The names are indexed by their folded form, so that each lookup costs the same however large
+// the directory is.
 struct Listing {
     bool Valid = false;
     dev_t Device = 0;
     ino_t Inode = 0;
     timespec Changed{};
-    std::vector<std::string> Names;
+    std::unordered_map<std::string, std::vector<std::string>> ByFolded;
 };
 Listing LastListing;
+
+std::string Folded(const std::string& name) {
+    std::string f(name);
+    for (char& c : f)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return f;
+}
+
+void AddName(Listing& l, const std::string& name) {
+    std::vector<std::string>& names = l.ByFolded[Folded(name)];
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+void RemoveName(Listing& l, const std::string& name) {
+    const auto it = l.ByFolded.find(Folded(name));
+    if (it == l.ByFolded.end()) return;
+    std::vector<std::string>& names = it->second;
+    names.erase(std::remove(names.begin(), names.end(), name), names.end());
+    if (names.empty()) l.ByFolded.erase(it);
+}
 
 // The entry of dir whose name equals part without regard to case; empty when there is none.
 std::string CaseMatch(const std::string& dir, const std::string& part) {
@@ -81,18 +105,19 @@ std::string CaseMatch(const std::string& dir, const std::string& part) {
         l.Changed.tv_sec != st.st_mtim.tv_sec || l.Changed.tv_nsec != st.st_mtim.tv_nsec) {
         DIR* d = opendir(path);
         if (d == nullptr) return std::string();
-        l.Names.clear();
+        l.ByFolded.clear();
         while (dirent* e = readdir(d))
-            l.Names.push_back(e->d_name);
+            AddName(l, e->d_name);
         closedir(d);
         l.Valid = true;
         l.Device = st.st_dev;
         l.Inode = st.st_ino;
         l.Changed = st.st_mtim;
     }
-    for (const std::string& name : l.Names)
-        if (strcasecmp(name.c_str(), part.c_str()) == 0) return name;
-    return std::string();
+    const auto it = l.ByFolded.find(Folded(part));
+    if (it == l.ByFolded.end()) return std::string();
+    // Names that differ only in letter case: the first in byte order, whatever the disk's order.
+    return *std::min_element(it->second.begin(), it->second.end());
 }
 
 bool IsDirectory(const std::string& p) {
@@ -145,9 +170,10 @@ void EndEntryChange(const ListingChange& change, const std::string& hostPath, bo
         l.Valid = false;
         return;
     }
-    auto it = std::find(l.Names.begin(), l.Names.end(), name);
-    if (present && it == l.Names.end()) l.Names.push_back(name);
-    if (!present && it != l.Names.end()) l.Names.erase(it);
+    if (present)
+        AddName(l, name);
+    else
+        RemoveName(l, name);
     l.Changed = st.st_mtim;
 }
 
