@@ -162,16 +162,20 @@ def render(output, cols=80, rows=25):
 
 
 def run_host(program, cwd, args, env=None, stdin=None, console=False, timeout=120):
-    """Runs the host build in cwd with args as its words. console: standard input, output and
-    error are a terminal, as DOS's console; the result's text is what the terminal received.
-    Otherwise standard input is the file stdin (or empty), and output and error are captured
-    apart. Returns (exit code, output, error)."""
+    """Runs the host build in cwd with args as its words. console: standard output and error
+    (and standard input, unless stdin names a file) are a terminal, as DOS's console; the
+    result's text is what the terminal received. Otherwise standard input is the file stdin (or
+    empty), and output and error are captured apart. Returns (exit code, output, error)."""
     full_env = dict(os.environ, **(env or {}))
     if console:
         master, slave = pty.openpty()
         tty.setraw(slave)  # no line-end translation: the bytes as the program wrote them
-        process = subprocess.Popen([program] + args, cwd=cwd, stdin=slave, stdout=slave,
-                                   stderr=slave, env=full_env, start_new_session=True)
+        source = open(stdin, "rb") if stdin else None
+        process = subprocess.Popen([program] + args, cwd=cwd, stdin=source or slave,
+                                   stdout=slave, stderr=slave, env=full_env,
+                                   start_new_session=True)
+        if source:
+            source.close()
         os.close(slave)
         received = bytearray()
         while True:

@@ -63,6 +63,9 @@ CASES = [
     ("MISSING", {"A.TXT": MIXED}, "NOPE.TXT", "console", None),
     ("NODIR", {"A.TXT": MIXED}, "NODIR\\A.TXT /U", "console", None),
     ("OUTNODIR", {"A.TXT": MIXED}, "A.TXT NODIR\\B.TXT", "console", None),
+    # Standard input redirected from a file while a name is given.
+    ("STDINSELF", {"A.TXT": MIXED}, "A.TXT /U", "console", "A.TXT"),
+    ("STDINOTHER", {"A.TXT": MIXED, "B.TXT": TABS}, "B.TXT /M", "console", "A.TXT"),
     ("FILTER", {"IN.TXT": MIXED}, "", "filter", "IN.TXT"),
     ("FILTERU", {"IN.TXT": MIXED + WRAP}, "/U /W:50", "filter", "IN.TXT"),
     ("FILTERM", {"IN.TXT": TABS + HIGH}, "/M /T /7", "filter", "IN.TXT"),
@@ -76,7 +79,8 @@ def dos_lines(index, name, words, mode, stdin):
     tag = "T%02d" % index
     lines = ["CD \\" + tag]
     if mode == "console":
-        lines += ["CLS", dosrun.BIN + "LINETIDY.EXE " + words,
+        source = (" < " + stdin) if stdin else ""
+        lines += ["CLS", dosrun.BIN + "LINETIDY.EXE " + words + source,
                   dosrun.BIN + "EXITCODE.COM > " + dosrun.RESULTS + tag + ".RC",
                   dosrun.BIN + "SCRDUMP.COM > " + dosrun.RESULTS + tag + ".SCR"]
     else:
