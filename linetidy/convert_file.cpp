@@ -170,7 +170,11 @@ bool InputIsTempFile(const CountedString& inName) {
 uint16_t CreateTarget(const CountedString& inName, const CountedString& outName) {
     if (outName.Length == 0) {
         // Standard input appended to standard output would read its own output without end.
-        if (DosHandlesSameFile(InFile.Handle, 1)) return kAccessDenied;
+        // Nothing at all goes to that file, not even the messages held for it.
+        if (DosHandlesSameFile(InFile.Handle, 1)) {
+            ReleaseStandardOutput();
+            return kAccessDenied;
+        }
         CreateOutput(OutFile, outName);
         return TakeOpenResult();
     }
