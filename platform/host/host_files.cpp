@@ -85,7 +85,8 @@ bool DanglingLink(const std::string& path) {
 
 DosAnswer DosOpen(const char* name, uint8_t mode) {
     std::string path;
-    if (uint16_t e = ResolveDosPath(name, LastPart::MustExist, path)) return Fail(e);
+    const LastPart part = (mode & 3) == 0 ? LastPart::Input : LastPart::MustExist;
+    if (uint16_t e = ResolveDosPath(name, part, path)) return Fail(e);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)) return Fail(5);

@@ -14,7 +14,7 @@ DosAnswer DosLfnDelete(const char* name, uint16_t, uint8_t required, uint8_t all
     // The host deletes exactly the name it is given: a wildcard in an output name must never
     // widen a deletion to other files.
     std::string path;
-    if (uint16_t e = ResolveDosPath(name, LastPart::MustExist, path)) return Fail(e);
+    if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
     bool exists = false;
     const uint16_t a = HostAttributes(path, exists);
     if (!exists) return Fail(2);

@@ -53,8 +53,9 @@ DosAnswer HostSetAttributes(const char* dosPath, uint16_t attributes) {
 }
 
 DosAnswer HostDelete(const char* dosPath) {
+    // Erased as an output is replaced: never a file of other letter case but the input's own.
     std::string path;
-    if (uint16_t e = ResolveDosPath(dosPath, LastPart::MustExist, path)) return Fail(e);
+    if (uint16_t e = ResolveDosPath(dosPath, LastPart::MayBeMissing, path)) return Fail(e);
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode)) return Fail(5);

@@ -125,6 +125,43 @@ bool IsDirectory(const std::string& p) {
     return stat(p.empty() ? "." : p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The last input found under another letter case: the directory, the spelling asked for and
+// the name on disk.
+struct InputSpelling {
+    bool Valid = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::string Asked;
+    std::string OnDisk;
+};
+InputSpelling LastInput;
+
+bool DirectoryIdentity(const std::string& dir, dev_t& device, ino_t& inode) {
+    struct stat st;
+    if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
+}
+
+void RememberInput(const std::string& dir, const std::string& asked, const std::string& onDisk) {
+    LastInput.Valid = asked != onDisk && DirectoryIdentity(dir, LastInput.Device, LastInput.Inode);
+    LastInput.Asked = asked;
+    LastInput.OnDisk = onDisk;
+}
+
+// The name an output spelled `part` gets in dir, which holds no entry of exactly that name.
+// The input's own name holds also after the input was erased to make room for its
+// replacement, which then takes that name.
+std::string OutputName(const std::string& dir, const std::string& part) {
+    dev_t device;
+    ino_t inode;
+    if (LastInput.Valid && LastInput.Asked == part && DirectoryIdentity(dir, device, inode) &&
+        device == LastInput.Device && inode == LastInput.Inode)
+        return LastInput.OnDisk;
+    return part;
+}
+
 } // namespace
 
 namespace {
@@ -186,7 +223,7 @@ uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPat
         if (drive != 'C') return 15;
         s.erase(0, 2);
     }
-    if (s.empty()) return last == LastPart::MustExist ? 3 : 2;
+    if (s.empty()) return last != LastPart::MayBeMissing ? 3 : 2;
     std::string out = s[0] == '/' ? "/" : "";
     std::vector<std::string> parts;
     size_t i = 0;
@@ -205,6 +242,7 @@ uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPat
     }
     if (direct.empty()) direct = ".";
     if (Exists(direct) && (!trailingSlash || IsDirectory(direct))) {
+        if (last == LastPart::Input) LastInput.Valid = false;
         hostPath = direct;
         return 0;
     }
@@ -221,17 +259,21 @@ uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPat
         // The current and the root directory are always there.
         if (!dir.empty() && dir != "/" && !IsDirectory(dir)) return 3;
         std::string name = part;
-        if ((isLast && exact && !trailingSlash) || !Exists(dir + part)) {
+        const bool missing = (isLast && exact && !trailingSlash) || !Exists(dir + part);
+        if (missing && isLast && !trailingSlash && last == LastPart::MayBeMissing) {
+            name = OutputName(dir, part);
+        } else if (missing) {
             const std::string m = CaseMatch(dir, part);
             if (!m.empty()) {
                 name = m;
                 exact = false;
             } else if (!isLast || trailingSlash) {
                 return 3;
-            } else if (last == LastPart::MustExist) {
+            } else if (last != LastPart::MayBeMissing) {
                 return 2;
             }
         }
+        if (isLast && last == LastPart::Input) RememberInput(dir, part, name);
         out += name;
     }
     if (out.empty()) out = ".";

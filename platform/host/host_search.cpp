@@ -7,6 +7,9 @@
 //   twice, and runs are reproducible. Each entry's attributes, size and time are read when it is
 //   delivered; an entry that has vanished by then is passed over. No descriptor is held between
 //   calls.
+// - Device nodes, FIFOs and sockets are never offered, nor names DOS cannot write down (one
+//   holding a backslash, or one that would not fit a 255-byte path after the pattern's
+//   directory), so wildcards and walks pass over them.
 // - Names beginning with "." (other than "." and "..") are hidden. Symbolic links to
 //   directories are left out of every search, as find leaves them unfollowed, so a walk can
 //   never loop; links to files count as files.
@@ -200,11 +203,21 @@ uint8_t EntryAttributes(const std::string& dir, const std::string& name, bool& u
         if (stat(path.c_str(), &st) != 0) return 0; // a dangling link
         if (S_ISDIR(st.st_mode)) return 0;
     }
+    // Devices, FIFOs and sockets are no files to convert: opening one could block or replace
+    // it, so no search offers them.
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return 0;
     usable = true;
     uint8_t a = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) a |= 0x01;
     if (name[0] == '.' && name != "." && name != "..") a |= 0x02;
     return a;
+}
+
+// Whether DOS can write the name down: a backslash would split it into directories, and a
+// name that does not fit the 255 bytes of a path after the pattern's directory would be cut
+// into another name.
+bool Expressible(const std::string& name, size_t dirLength) {
+    return name.find('\\') == std::string::npos && dirLength + name.size() <= 255;
 }
 
 bool Wanted(uint8_t attributes, uint8_t required, uint8_t allowed) {
@@ -244,9 +257,12 @@ uint16_t OpenSnapshot(const char* pattern, bool shortNames, uint8_t required, ui
     struct stat root;
     const bool atRoot =
         stat("/", &root) == 0 && root.st_ino == st.st_ino && root.st_dev == st.st_dev;
+    // The pattern's own directory text: a match is used as that text followed by the name.
+    const size_t dirLength = cut == std::string::npos ? 0 : cut + 1;
     for (const auto& [name, type] : names) {
         const bool dots = name == "." || name == "..";
         if (dots && atRoot) continue;
+        if (!Expressible(name, dirLength)) continue;
         std::string shown = name;
         if (shortNames) {
             if (!dots && !IsValidShortName(name)) continue;
@@ -265,6 +281,8 @@ uint16_t OpenSnapshot(const char* pattern, bool shortNames, uint8_t required, ui
             isDir = true;
         } else if (type == DT_REG) {
             isDir = false;
+        } else if (type == DT_CHR || type == DT_BLK || type == DT_FIFO || type == DT_SOCK) {
+            continue;
         } else { // a link, or a file system that does not say
             const uint8_t a = EntryAttributes(host, name, usable, est);
             isDir = (a & 0x10) != 0;

@@ -20,11 +20,22 @@ inline DosAnswer Fail(uint16_t code) {
 }
 
 // How the last component of a DOS path is treated when resolving it to a host path.
-enum class LastPart { MustExist, MayBeMissing };
+enum class LastPart {
+    // An existing entry, matched exactly first and then without regard to letter case.
+    MustExist,
+    // The same, for a file opened to be read: the match is remembered as the input's.
+    Input,
+    // A file to be written, replaced or erased: the entry of exactly that name, or the input
+    // when it was opened under this very spelling (an in-place conversion keeps the file's own
+    // name); otherwise the name as given, so that an output never lands on a file of other
+    // letter case (data.txt beside Data.txt).
+    MayBeMissing,
+};
 
 // Maps a DOS path (drive C: is the host root, either slash) to a host path, matching each
-// component exactly first and then without regard to letter case. Answers 0 or a DOS error:
-// 15 for another drive, 3 when a directory on the way is missing, 2 when the last part is.
+// directory exactly first and then without regard to letter case, and the last component as
+// `last` says. Answers 0 or a DOS error: 15 for another drive, 3 when a directory on the way
+// is missing, 2 when the last part is.
 uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath);
 
 // Around every request that adds or removes an entry: the directory listing kept for name

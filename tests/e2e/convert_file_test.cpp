@@ -490,9 +490,9 @@ TEST(ConvertFile, StandardInputFromTheNamedOutput) {
     TempDir dir;
     WriteFileBytes(dir / "A.TXT", kText);
     SetModified(dir / "A.TXT", kStamp.tv_sec, kStamp.tv_nsec);
-    const RunResult got = RunShellLine(dir, kAsOnDos + "exec \"$LT\" a.txt <A.TXT", StdinKind::Null,
+    const RunResult got = RunShellLine(dir, kAsOnDos + "exec \"$LT\" A.TXT <A.TXT", StdinKind::Null,
                                        StdoutKind::Console);
-    EXPECT_EQ(got.out, Progress("", "a.txt"));
+    EXPECT_EQ(got.out, Progress("", "A.TXT"));
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.exitCode, 0);
     const Files files = DirectoryFiles(dir.path());

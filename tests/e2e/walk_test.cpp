@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -325,6 +330,70 @@ TEST(Walk, StandardInputAsTheInputIsConvertedAsWithoutTheSwitch) {
             EXPECT_EQ(got.exitCode, 0);
             EXPECT_EQ(t.Read("OTHER/WORK"), kUnix);
         }
+}
+
+// Device nodes, FIFOs and sockets are passed over by wildcards and walks, and so are names
+// that DOS cannot write down (a backslash would make directories of them): the run neither
+// blocks, nor replaces them, nor stops at them.
+TEST(Walk, PassesOverWhatIsNoFileAndNamesDosCannotWrite) {
+    for (const bool recurse : {false, true}) {
+        SCOPED_TRACE(recurse ? "walk" : "wildcard");
+        Tree t({"A.TXT", "SUB/", "SUB/B.TXT", "x\\y.TXT", "SUB/back\\slash.txt"});
+        std::vector<std::string> specials;
+        for (const char* dir : {"", "SUB/"}) {
+            ASSERT_EQ(mkfifo(t.Path(std::string(dir) + "P.TXT").c_str(), 0644), 0);
+            specials.push_back(std::string(dir) + "P.TXT");
+            const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            const std::string path = t.Path(std::string(dir) + "S.TXT");
+            ASSERT_LT(path.size(), sizeof addr.sun_path);
+            std::strcpy(addr.sun_path, path.c_str());
+            ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            close(sock);
+            specials.push_back(std::string(dir) + "S.TXT");
+            // A character device, where the tests may make one.
+            if (mknod(t.Path(std::string(dir) + "N.TXT").c_str(), S_IFCHR | 0666, makedev(1, 3)) ==
+                0)
+                specials.push_back(std::string(dir) + "N.TXT");
+        }
+        RunRequest r;
+        r.program = LinetidyPath();
+        r.args = recurse ? std::vector<std::string>{"*.TXT", "/S", "/Q"}
+                         : std::vector<std::string>{"*.TXT", "/Q"};
+        r.cwd = t.Path("");
+        r.in = StdinKind::Null;
+        r.out = StdoutKind::File;
+        r.timeoutSeconds = 20;
+        const RunResult got = RunProgram(r);
+        EXPECT_FALSE(got.timedOut);
+        EXPECT_EQ(got.err, "");
+        EXPECT_EQ(got.exitCode, 0);
+        EXPECT_EQ(t.Read("A.TXT"), kDos);
+        EXPECT_EQ(t.Read("SUB/B.TXT"), recurse ? kDos : kUnix);
+        EXPECT_EQ(t.Read("x\\y.TXT"), kUnix);
+        EXPECT_EQ(t.Read("SUB/back\\slash.txt"), kUnix);
+        for (const std::string& special : specials) {
+            struct stat st;
+            ASSERT_EQ(lstat(t.Path(special).c_str(), &st), 0) << special;
+            EXPECT_FALSE(S_ISREG(st.st_mode)) << special;
+        }
+    }
+}
+
+// A match that would not fit a 255-byte path after the pattern's directory is not offered: it
+// would be cut into another name.
+TEST(Wildcards, NamesTooLongForAPathAfterTheirDirectoryArePassedOver) {
+    const std::string dir(10, 'd');                          // "dddddddddd\" is 11 bytes
+    const std::string name = std::string(246, 'A') + ".TXT"; // 11 + 250 bytes
+    const std::string cut(244, 'A');                         // what 255 bytes of that path name
+    Tree t({dir + "/", dir + "/" + name, dir + "/" + cut, dir + "/SHORT.TXT"});
+    const RunResult r = t.Run({dir + "\\*.TXT", "/Q"}, StdoutKind::File);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(t.Read(dir + "/" + name), kUnix);
+    EXPECT_EQ(t.Read(dir + "/" + cut), kUnix);
+    EXPECT_EQ(t.Read(dir + "/SHORT.TXT"), kDos);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ TEST_F(HostNames, LookupsFollowTheHostsOwnChanges) {
     DosClose(created.Ax);
     EXPECT_EQ(Open("$temp.$$$"), 0);
 
-    ASSERT_FALSE(DosDelete("alpha.TXT").Carry);
+    ASSERT_FALSE(DosDelete("Alpha.txt").Carry); // an erase takes the exact name
     EXPECT_EQ(Open("ALPHA.txt"), 2);
 
     ASSERT_FALSE(DosRename("$temp.$$$", "Beta.TXT").Carry);
