@@ -196,27 +196,36 @@ uint8_t* CopyExpanded(uint8_t* line, const uint8_t* from, uint16_t count, uint8_
     return o;
 }
 
-// The most one line adds to the output: every character a tab, the line end, and what the
-// word stores write beyond.
+// The most one line adds to the output beyond its characters: the line end, and what the
+// word stores write past the bytes they keep.
 constexpr uint16_t kOvershoot = 16;
+
+// The settings a pass reads for every line, taken once, so that they live in registers
+// while the line bytes are stored.
+struct PassSettings {
+    Word Mask;
+    uint8_t ByteMask;
+    uint16_t Width;
+    bool Tabs;
+    uint16_t EndBytes; // the line end, first byte lowest
+    uint8_t EndLength;
+};
 
 // One line from start, written at out. Answers where the next line starts, or null when the
 // line is left to the byte-at-a-time rules (nothing is then consumed or kept).
-const uint8_t* PassLine(const uint8_t* start, const uint8_t* fill, uint8_t*& out, bool& afterLF) {
-    const uint16_t width = WrapWidth;
-    const Word mask = ControlMask();
-    const uint8_t byteMask = ByteMask();
-    const uint8_t* const limit = fill - start > width ? start + width : fill;
+inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, const uint8_t* fill,
+                               uint8_t*& out, bool& afterLF) {
+    const uint8_t* const limit = fill - start > s.Width ? start + s.Width : fill;
     const uint8_t* q = start;
     const uint8_t* next;
     uint8_t* o = out;
     bool expanded = false;
     for (;;) {
-        q = CopyRun(q, limit, o, mask);
+        q = CopyRun(q, limit, o, s.Mask);
         if (q == limit) break;
-        const uint8_t c = static_cast<uint8_t>(*q & byteMask);
+        const uint8_t c = static_cast<uint8_t>(*q & s.ByteMask);
         if (*q == kEndOfFile || c == kCR || c == kLF || c == 0) break;
-        if (c == kTab && TabsToSpaces) {
+        if (c == kTab && s.Tabs) {
             o = TabTo(out, o);
             expanded = true;
         } else {
@@ -226,23 +235,23 @@ const uint8_t* PassLine(const uint8_t* start, const uint8_t* fill, uint8_t*& out
     }
     if (q == limit) {
         // The line ends beyond the buffer, or it reached the width and wraps.
-        if (limit != start + width) return nullptr;
-        const uint16_t cut = BreakPosition(start, width, byteMask);
-        const uint16_t kept = cut > 0 ? cut : width;
-        o = expanded ? CopyExpanded(out, start, kept, byteMask) : out + kept;
+        if (limit != start + s.Width) return nullptr;
+        const uint16_t cut = BreakPosition(start, s.Width, s.ByteMask);
+        const uint16_t kept = cut > 0 ? cut : s.Width;
+        o = expanded ? CopyExpanded(out, start, kept, s.ByteMask) : out + kept;
         next = start + kept;
         afterLF = false;
-    } else if ((*q & byteMask) == kLF) {
+    } else if ((*q & s.ByteMask) == kLF) {
         next = q + 1;
         afterLF = true;
-    } else if ((*q & byteMask) == kCR) {
+    } else if ((*q & s.ByteMask) == kCR) {
         // CRs before an LF are part of that line end; a lone CR before an ordinary character
         // ends the line by itself. Longer runs owe empty lines: the rules count them.
         const uint8_t* r = q + 1;
-        while (r < fill && (*r & byteMask) == kCR)
+        while (r < fill && (*r & s.ByteMask) == kCR)
             ++r;
         if (r == fill) return nullptr;
-        if ((*r & byteMask) == kLF) {
+        if ((*r & s.ByteMask) == kLF) {
             next = r + 1;
             afterLF = true;
         } else if (r == q + 1 && *r != kEndOfFile) {
@@ -256,21 +265,26 @@ const uint8_t* PassLine(const uint8_t* start, const uint8_t* fill, uint8_t*& out
     }
     while (o > out && o[-1] <= kBlank)
         --o;
-    if (LineEndMode != 1) *o++ = kCR;
-    if (LineEndMode != 2) *o++ = kLF;
-    out = o;
+    __builtin_memcpy(o, &s.EndBytes, sizeof s.EndBytes);
+    out = o + s.EndLength;
     return next;
 }
 
 void PassPlainLines() {
     if (PendingCR != 0 || HasHeldChar || ReplayPending()) return;
+    PassSettings s;
+    s.Mask = ControlMask();
+    s.ByteMask = ByteMask();
+    s.Width = WrapWidth;
+    s.Tabs = TabsToSpaces;
+    s.EndBytes = LineEndMode == 0 ? (kLF << 8 | kCR) : LineEndMode == 1 ? kLF : kCR;
+    s.EndLength = LineEndMode == 0 ? 2 : 1;
     const uint8_t* const base = InFile.Buffer;
     const uint8_t* const fill = base + InFile.FillCount;
     const uint8_t* p = base + InFile.ReadIndex;
     uint8_t* const outBase = OutFile.Buffer;
     uint8_t* out = outBase + OutFile.ReadIndex;
-    const uint8_t byteMask = ByteMask();
-    const StreamCount room = (TabsToSpaces ? 8u * WrapWidth : WrapWidth) + 2u + kOvershoot;
+    const StreamCount room = (s.Tabs ? 8u * s.Width : s.Width) + kOvershoot;
     bool afterLF = AfterLF;
     while (p < fill) {
         if (static_cast<StreamCount>(outBase + kStreamBufferSize - out) < room) {
@@ -280,11 +294,11 @@ void PassPlainLines() {
         }
         if (afterLF) {
             // CRs after an LF line end are ignored.
-            while (p < fill && (*p & byteMask) == kCR)
+            while (p < fill && (*p & s.ByteMask) == kCR)
                 ++p;
             if (p == fill) break;
         }
-        const uint8_t* const next = PassLine(p, fill, out, afterLF);
+        const uint8_t* const next = PassLine(s, p, fill, out, afterLF);
         if (next == nullptr) break;
         p = next;
     }

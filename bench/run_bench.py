@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Times the converter beside dd, tr and dos2unix on the same inputs, in one run.
+
+    bench/make_inputs.py WORK            # once: the inputs (about 1.2 GB, never committed)
+    bench/run_bench.py WORK [--runs 7] [--only text|walk] [--linetidy build/linetidy]
+
+Every command of a case runs once per round, the commands of a case taking turns, so that a
+drift of the machine's speed touches them alike. A ratio is taken inside each round and the
+table shows the median over the rounds:
+  lt/dd   linetidy's wall time over `dd bs=1M` copying the same file (lower is better)
+  tr/lt   how many times faster than `tr -d '\\r'` on the same file linetidy is
+  d2u/lt  how many times faster than dos2unix (unix2dos for LF in) on the same file
+Walk rows compare `linetidy *.TXT /S /U /Q` with `find | xargs -0 dos2unix -q` (both convert
+in place; after the first round they rewrite LF files as LF). Peak memory is the largest
+resident size of linetidy over a 5 MB and a 500 MB input (GNU time, package time).
+"""
+import argparse
+import os
+import shlex
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run(command, cwd=None):
+    """Wall seconds of one shell command."""
+    start = time.monotonic()
+    p = subprocess.Popen(["sh", "-c", command], cwd=cwd, stdin=subprocess.DEVNULL)
+    status = p.wait()
+    wall = time.monotonic() - start
+    if status != 0:
+        sys.exit("failed (%d): %s" % (status, command))
+    return wall
+
+
+def peak_kb(linetidy, path):
+    """Peak resident KB of linetidy /U over one input, as GNU time reports it."""
+    report = path + ".peak"
+    with open(path, "rb") as src:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, linetidy, "/U"], stdin=src,
+                       stdout=subprocess.DEVNULL, check=True)
+    with open(report) as f:
+        kb = int(f.read().split()[-1])
+    os.remove(report)
+    return kb
+
+
+def text_cases(work, lt):
+    def f(name):
+        return shlex.quote(os.path.join(work, name))
+
+    out = shlex.quote(os.path.join(work, "out"))
+
+    def case(title, name, options, yardstick):
+        src = f(name)
+        return title, {
+            "lt": "%s %s < %s > %s.lt" % (lt, options, src, out),
+            "dd": "dd if=%s of=%s.dd bs=1M status=none" % (src, out),
+            "tr": "tr -d '\\r' < %s > %s.tr" % (src, out),
+            "d2u": "%s < %s > %s.d2u" % (yardstick, src, out),
+        }
+
+    return [
+        case("CR LF to LF, short lines (/U)", "short_crlf.txt", "/U", "dos2unix"),
+        case("LF to CR LF, short lines", "short_lf.txt", "", "unix2dos"),
+        case("/T /U, short lines with tabs", "tabs_crlf.txt", "/T /U", "dos2unix"),
+        case("/W:80 /U, long lines", "long_crlf.txt", "/W:80 /U", "dos2unix"),
+        case("/U, long lines (/W:255)", "long_crlf.txt", "/U", "dos2unix"),
+        case("/U, mixed line ends", "mixed.txt", "/U", "dos2unix"),
+    ]
+
+
+def walk_cases(work, lt):
+    # The converter takes its names from the command line when standard input is the console,
+    # so it runs under script(1), which gives it a terminal. The wildcard is the converter's
+    # to expand, never the shell's.
+    def walk(folder, spec):
+        inner = "%s '*.TXT' %s/U /Q" % (lt, spec)
+        return {
+            "lt": "script -qec %s /dev/null > /dev/null" % shlex.quote(inner),
+            "d2u": "find . -name '*.TXT' -print0 | xargs -0 dos2unix -q",
+        }, os.path.join(work, folder)
+
+    return [
+        ("walk: 10,000 files in 100 directories (/S)",) + walk("tree", "/S "),
+        ("wildcard: 20,000 files in one directory",) + walk("flat", ""),
+    ]
+
+
+def median_ratio(rounds, a, b):
+    return statistics.median(r[a] / r[b] for r in rounds)
+
+
+def measure(commands, runs, cwd=None):
+    rounds = []
+    for _ in range(runs):
+        rounds.append({k: run(c, cwd) for k, c in commands.items()})
+    return rounds
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("work")
+    p.add_argument("--runs", type=int, default=7)
+    p.add_argument("--only", choices=["text", "walk"])
+    p.add_argument("--linetidy", default=os.path.join(HERE, "..", "build", "linetidy"))
+    a = p.parse_args()
+    lt = shlex.quote(os.path.abspath(a.linetidy))
+    work = os.path.abspath(a.work)
+
+    print("| case | linetidy (s) | lt/dd | tr/lt | d2u/lt |")
+    print("|---|---|---|---|---|")
+    if a.only != "walk":
+        for title, commands in text_cases(work, lt):
+            run(commands["lt"])  # warm the page cache and the output file
+            rounds = measure(commands, a.runs)
+            print("| %s | %.3f | %.2f | %.1f | %.1f |" % (
+                title, statistics.median(r["lt"] for r in rounds),
+                median_ratio(rounds, "lt", "dd"), median_ratio(rounds, "tr", "lt"),
+                median_ratio(rounds, "d2u", "lt")), flush=True)
+    if a.only != "text":
+        for title, commands, cwd in walk_cases(work, lt):
+            if not os.path.isdir(cwd):
+                continue
+            run(commands["lt"], cwd)
+            rounds = measure(commands, max(3, a.runs // 2), cwd)
+            print("| %s | %.3f | | | %.1f |" % (
+                title, statistics.median(r["lt"] for r in rounds),
+                median_ratio(rounds, "d2u", "lt")), flush=True)
+    if a.only != "walk":
+        peaks = [peak_kb(a.linetidy, os.path.join(work, n)) for n in ("mem_5mb.txt", "mem_500mb.txt")]
+        print("\npeak memory of linetidy: %d KB at 5 MB, %d KB at 500 MB" % tuple(peaks))
+
+
+if __name__ == "__main__":
+    main()
