@@ -3,7 +3,7 @@
 // names, and as the host build with long names on, over the same files in fresh
 // directories. Compared: exit code, standard output as the emulator's console shows it,
 // standard error, and every file and directory left.
-//   node lfn_table.js RUNCASE.COM LINETIDY.EXE HOST-LINETIDY [CASE-NAME...]
+//   node lfn_table.js RUNCASE.COM LINETIDY.EXE HOST-LINETIDY CONSOLE-RUN [CASE-NAME...]
 const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
@@ -21,19 +21,25 @@ function hostPathsAsDos(text, base) {
     return text.replace(new RegExp(escaped, 'gi'), 'C:');
 }
 
-function runHost(host, base, c, i) {
+// The host build at its twin of the DOS prompt: console_run gives it the terminal as
+// standard input and output, as the DOS side has the console.
+function runHost(host, consoleRun, base, c, i) {
     const dir = path.join(base, caseDir(i));
     writeTree(dir, c.files);
     if (Object.keys(c.files).length === 0) fs.mkdirSync(dir, { recursive: true });
+    const outFile = path.join(base, `out${i + 1}`);
+    const errFile = path.join(base, `err${i + 1}`);
     const env = { ...process.env };
     delete env.DOSHOST_LFN;
-    const r = childProcess.spawnSync(host, c.words, { cwd: dir, env, input: '', timeout: 20000 });
+    const r = childProcess.spawnSync(consoleRun, [dir, outFile, errFile, host, ...c.words],
+                                     { env, stdio: 'ignore', timeout: 30000 });
     const tree = readTree(dir);
+    const read = (f) => (fs.existsSync(f) ? fs.readFileSync(f).toString('latin1') : '');
     return {
         exit: r.status,
         how: r.error ? String(r.error) : r.signal ? `signal ${r.signal}` : String(r.status),
-        stdout: hostPathsAsDos(r.stdout.toString('latin1'), base),
-        stderr: r.stderr.toString('latin1'),
+        stdout: hostPathsAsDos(read(outFile), base),
+        stderr: read(errFile),
         files: tree.files,
         dirs: tree.dirs,
     };
@@ -68,7 +74,9 @@ function differences(c, dos, host) {
 }
 
 async function main() {
-    const [runcasePath, exePath, hostPath, ...only] = process.argv.slice(2);
+    const [runcasePath, exePath, hostArg, consoleRunArg, ...only] = process.argv.slice(2);
+    const hostPath = path.resolve(hostArg || '');
+    const consoleRun = path.resolve(consoleRunArg || '');
     const cases = only.length ? allCases.filter((c) => only.includes(c.name)) : allCases;
     if (!exePath) return reportSkip('no LINETIDY.EXE was named (CMake variable LT_DOS_LINETIDY_EXE)');
     const missing = emulatorMissing();
@@ -90,7 +98,7 @@ async function main() {
     let failed = 0;
     try {
         cases.forEach((c, i) => {
-            const host = runHost(hostPath, base, c, i);
+            const host = runHost(hostPath, consoleRun, base, c, i);
             const problems = differences(c, run.results[i], host);
             console.log(`${problems.length ? 'FAIL' : 'ok  '} ${c.name}${problems.map((p) => `\n     ${p}`).join('')}`);
             if (problems.length) failed++;
