@@ -11,6 +11,7 @@ enum RunTimeSite : uint16_t {
     kSiteClose = 0x0050,
     kSiteDirectory = 0x0060,
     kSiteHeap = 0x0070,
+    kSiteStack = 0x0080,
 };
 
 [[noreturn]] void RunTimeError(uint16_t code, uint16_t site);

@@ -8,6 +8,7 @@
 #include "linetidy/convert_file.h"
 #include "linetidy/directory_change.h"
 #include "linetidy/settings.h"
+#include "platform/dos.h"
 
 namespace {
 
@@ -44,6 +45,18 @@ void WalkLevel(const CountedString& dir, bool first);
 // Kept outside the levels: every level of a deep walk costs stack.
 CountedString AllEntries;
 
+// Stack a level must find before it goes down: the deepest chain of calls inside one level
+// (a conversion with its paths and names) with room to spare. Below that the walk stops with
+// the stack-overflow stop, back in the start directory, before anything is overwritten.
+constexpr uint16_t kLevelStackRoom = 0x1000;
+constexpr uint16_t kStackOverflow = 202;
+
+void CheckStackRoom() {
+    if (StackRoom() >= kLevelStackRoom) return;
+    (void)EnterDirectory(StartDir);
+    RunTimeError(kStackOverflow, kSiteStack);
+}
+
 void WalkSubdirectories() {
     FindRecord record;
     ShortSearchRecord shortRecord;
@@ -59,6 +72,7 @@ void WalkLevel(const CountedString& dir, bool first) {
     // "." and "..", and every other name beginning with a dot, are passed over. So is an empty
     // name: there is no directory to enter (a start path that could not be made canonical).
     if (dir.Length == 0 || dir.Text[0] == '.') return;
+    CheckStackRoom();
     CountedString back;
     if (first)
         SaveCurrentDirectory(back);

@@ -86,6 +86,8 @@ const uint8_t* ProcessCommandTail(); // PSP offset 80h: length byte, text, CR
 const char* ProcessProgramPath();    // the path the program was started under, NUL-terminated
 // The environment block (PSP offset 2Ch): "NAME=value" strings, each NUL-terminated, then a NUL.
 const char* ProcessEnvironment();
+// Bytes of stack left below the stack pointer before it would run into the program's data.
+uint16_t StackRoom();
 
 // The program's own entry, called by the platform's start-up code.
 void ProgramMain();

@@ -315,4 +315,7 @@ const char* ProcessProgramPath() {
 const char* ProcessEnvironment() {
     return "\0";
 }
+uint16_t StackRoom() {
+    return 0xFFFF;
+}
 void ProgramMain() {}

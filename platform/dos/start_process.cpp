@@ -1,0 +1,122 @@
+// DOS start-up and exit: the command tail and the environment are copied from the PSP into the
+// data segment, the memory block is shrunk to the program's own, .init_array runs, and the
+// program ends through AH=4Ch.
+#include "platform/dos.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/dos/dos_registers.h"
+#include "platform/dos/far_memory.h"
+
+extern "C" {
+uint16_t DosPspSegment;
+extern char lt_bss_end[];
+extern char lt_stack_top[];
+extern void (*lt_init_array_start[])();
+extern void (*lt_init_array_end[])();
+[[noreturn]] void DosStart();
+}
+
+namespace {
+
+uint8_t Tail[129];
+const char* Environment = "";
+const char* Path = "";
+char* HeapBreak;
+uint16_t ProgramParagraphs;
+
+constexpr uint16_t kEnvironmentLimit = 0x8000; // DOS keeps an environment within 32 KB
+constexpr uint16_t kStackKept = 0x1000;
+
+uint16_t StackPointer() {
+    uint16_t sp;
+    asm volatile("movw %%sp, %0" : "=r"(sp));
+    return sp;
+}
+
+// Copies the environment's strings and, after them, the program path that DOS 3 and later put
+// behind a count word. The copy lies just above the bss, within what leaves the stack
+// kStackKept bytes; the heap starts after it.
+void CopyEnvironment(uint16_t segment) {
+    char* out = lt_bss_end;
+    const uint16_t room = static_cast<uint16_t>(StackPointer() - Near(out) - kStackKept);
+    const uint16_t limit = room < kEnvironmentLimit ? room : kEnvironmentLimit;
+    Environment = out;
+    uint16_t at = 0;
+    if (segment != 0 && FarReadByte(segment, 0) != 0) {
+        while (at + 2u < limit &&
+               (FarReadByte(segment, at) != 0 || FarReadByte(segment, at + 1) != 0))
+            ++at;
+        at = static_cast<uint16_t>(at + 1); // the last string's NUL
+        FarCopyIn(segment, 0, at, out);
+    }
+    out[at] = 0; // the empty string that ends the block (also where the copy was cut)
+    out[at - (at != 0)] = 0;
+    char* path = out + at + 1;
+    char* end = path;
+    if (segment != 0 && FarReadWord(segment, static_cast<uint16_t>(at + 1)) >= 1) {
+        for (uint16_t i = static_cast<uint16_t>(at + 3); end < out + limit; ++i) {
+            const char c = static_cast<char>(FarReadByte(segment, i));
+            if (c == 0) break;
+            *end++ = c;
+        }
+    }
+    *end++ = 0;
+    Path = path;
+    HeapBreak = end;
+}
+
+// Keeps the block from the PSP to the stack top, so that the map shows the program's true size.
+void ShrinkBlock() {
+    const uint16_t dataTop = static_cast<uint16_t>(Near(lt_stack_top) + 15u) / 16u;
+    ProgramParagraphs = static_cast<uint16_t>(DataSegment() - DosPspSegment + dataTop);
+    DosRegisters r = Request(0x4A00);
+    r.Es = DosPspSegment;
+    r.Bx = ProgramParagraphs;
+    CallInt21(&r);
+}
+
+} // namespace
+
+void DosStart() {
+    FarCopyIn(DosPspSegment, 0x80, 128, Tail);
+    Tail[128] = '\r';
+    CopyEnvironment(FarReadWord(DosPspSegment, 0x2C));
+    ShrinkBlock();
+    for (void (**entry)() = lt_init_array_start; entry != lt_init_array_end; ++entry)
+        (*entry)();
+    ProgramMain();
+    DosExit(0);
+}
+
+const uint8_t* ProcessCommandTail() {
+    return Tail;
+}
+const char* ProcessProgramPath() {
+    return Path;
+}
+const char* ProcessEnvironment() {
+    return Environment;
+}
+
+uint16_t StackRoom() {
+    const uint16_t sp = StackPointer();
+    const uint16_t heap = Near(HeapBreak);
+    return sp > heap ? static_cast<uint16_t>(sp - heap) : 0;
+}
+
+void* DosHeapAllocate(uint16_t bytes, uint16_t keepFree) {
+    const uint32_t end = static_cast<uint32_t>(Near(HeapBreak)) + bytes + keepFree;
+    if (end > StackPointer()) return nullptr;
+    void* block = HeapBreak;
+    HeapBreak += bytes;
+    return block;
+}
+
+uint16_t DosProgramParagraphs() {
+    return ProgramParagraphs;
+}
+
+void DosExit(uint8_t code) {
+    DosRegisters r = Request(static_cast<uint16_t>(0x4C00 | code));
+    CallInt21(&r);
+    __builtin_unreachable();
+}

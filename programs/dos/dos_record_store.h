@@ -1,0 +1,9 @@
+// Block records from the program's own heap, which grows up towards the stack.
+#pragma once
+
+#include "corescan/record_store.h"
+
+class DosRecordStore : public corescan::RecordStore {
+  public:
+    corescan::BlockRecord* Allocate() override;
+};
