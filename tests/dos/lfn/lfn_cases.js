@@ -66,6 +66,25 @@ module.exports = [
             },
         },
     },
+    // /S from a long-named start directory given in the pattern: its canonical path is long,
+    // and the walk must still get in.
+    {
+        name: 'WalkFromLongStartDirectory',
+        files: {
+            'outside.txt': dosText,
+            'Start-Here-Folder/inside.txt': dosText,
+            'Start-Here-Folder/Deeper Level/bottom.txt': dosText,
+        },
+        words: ['Start-Here-Folder\\*.txt', '/S', '/Q', '/U'],
+        expect: {
+            exit: 0,
+            files: {
+                'outside.txt': dosText,
+                'Start-Here-Folder/inside.txt': dosTextUnix,
+                'Start-Here-Folder/Deeper Level/bottom.txt': dosTextUnix,
+            },
+        },
+    },
     // A missing long-named input: the error report on standard error, exit code 2.
     {
         name: 'MissingLongInput',

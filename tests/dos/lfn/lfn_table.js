@@ -78,7 +78,7 @@ async function main() {
     const hostPath = path.resolve(hostArg || '');
     const consoleRun = path.resolve(consoleRunArg || '');
     const cases = only.length ? allCases.filter((c) => only.includes(c.name)) : allCases;
-    if (!exePath) return reportSkip('no LINETIDY.EXE was named (CMake variable LT_DOS_LINETIDY_EXE)');
+    if (!exePath) return reportSkip('no LINETIDY.EXE was given (the build makes none; CMake variable LT_DOS_LINETIDY_EXE)');
     const missing = emulatorMissing();
     if (missing) return reportSkip(missing, { installFault: true });
 
