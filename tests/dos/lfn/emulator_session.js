@@ -75,6 +75,8 @@ async function childMain(jobPath, resultPath) {
     let finishing = false;
     ci.events().onStdout(async (message) => {
         text += message;
+        // Kept as it comes, so that a session that never ends still shows where it stood.
+        fs.appendFileSync(resultPath + '.console', message);
         if (text.includes(READY) && !fs.existsSync(resultPath + '.ready')) {
             fs.writeFileSync(resultPath + '.ready', '');
         }
@@ -110,14 +112,25 @@ function attempt(job, timeoutMs) {
         child.on('exit', (code, signal) => {
             clearTimeout(timer);
             const ready = fs.existsSync(resultPath + '.ready');
+            const consoleFile = resultPath + '.console';
+            const shown = fs.existsSync(consoleFile) ? fs.readFileSync(consoleFile, 'latin1') : '';
             let result = null;
             if (code === 0 && fs.existsSync(resultPath)) {
                 result = JSON.parse(fs.readFileSync(resultPath, 'utf8'));
             }
             fs.rmSync(dir, { recursive: true, force: true });
-            resolve({ result, ready, timedOut, code, signal, stderr, ms: Date.now() - started });
+            const lastShown = shown.slice(shown.indexOf(READY) + READY.length).slice(-300);
+            resolve({ result, ready, timedOut, code, signal, stderr, lastShown, ms: Date.now() - started });
         });
     });
+}
+
+// What a failed attempt said: the error line of its last words, else those words.
+function failure(a) {
+    const lines = a.stderr.split('\n').map((l) => l.trim())
+        .filter((l) => l && l.length < 300 && !l.startsWith('at '));
+    const error = lines.filter((l) => /^\w*Error\b|^Aborted\(/.test(l)).pop();
+    return error || lines.slice(-2).join(' | ') || 'no output';
 }
 
 function decodeResult(raw) {
@@ -134,20 +147,20 @@ function decodeResult(raw) {
 // time is up is not retried: a program waiting for a key would only wait again.
 // Answers { status: 'ok', console, files, dirs, attempts } or { status: 'no-start' |
 // 'crashed' | 'timeout', reason, attempts }.
-async function runSession(job, { timeoutMs = 30000, tries = 4, log = () => {} } = {}) {
+async function runSession(job, { timeoutMs = 20000, tries = 3, log = () => {} } = {}) {
     const attempts = [];
     for (let i = 0; i < tries; i++) {
         const a = await attempt(job, timeoutMs);
         attempts.push(a);
         if (a.result) return { status: 'ok', attempts, ...decodeResult(a.result) };
         const why = a.timedOut ? `no end after ${timeoutMs} ms` : `exit ${a.code ?? a.signal}`;
-        log(`emulator attempt ${i + 1}: ${why}${a.ready ? '' : ' before the batch started'}` +
-            (a.stderr ? `\n${a.stderr.trim().split('\n').slice(-3).join('\n')}` : ''));
-        if (a.timedOut && a.ready) return { status: 'timeout', reason: why, attempts };
+        log(`emulator attempt ${i + 1}: ${why}${a.ready ? '' : ' before the batch started'}: ${failure(a)}`);
+        if (a.timedOut && a.ready) {
+            return { status: 'timeout', reason: `${why}; the console last showed ${JSON.stringify(a.lastShown)}`, attempts };
+        }
     }
     const started = attempts.some((a) => a.ready);
-    const last = attempts[attempts.length - 1];
-    const reason = last.stderr.trim().split('\n').slice(-3).join(' | ') || 'no output';
+    const reason = failure(attempts[attempts.length - 1]);
     return { status: started ? 'crashed' : 'no-start', reason, attempts };
 }
 
