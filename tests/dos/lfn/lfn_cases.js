@@ -36,6 +36,28 @@ module.exports = [
         words: ['Sub-Folder-Long\\Inner.File.Name.txt', '/U'],
         expect: { exit: 0, files: { 'Sub-Folder-Long/Inner.File.Name.txt': dosTextUnix } },
     },
+    // In place, the long name typed in other letters: the same file, through the temporary
+    // file, which then carries the name as typed.
+    {
+        name: 'InPlaceLongNameInOtherCase',
+        files: { 'Long-Name-Input.text': mixed },
+        words: ['long-name-input.TEXT'],
+        expect: { exit: 0, files: { 'long-name-input.TEXT': mixedDos } },
+    },
+    // A wildcard without /S matches long names and converts each in place.
+    {
+        name: 'WildcardOverLongNames',
+        files: { 'First Long Name.txt': dosText, 'Second-Long-Name.txt': mixed, 'short.dat': dosText },
+        words: ['*.txt', '/U'],
+        expect: {
+            exit: 0,
+            files: {
+                'First Long Name.txt': dosTextUnix,
+                'Second-Long-Name.txt': 'first line\nsecond\nthird\nlast\n',
+                'short.dat': dosText,
+            },
+        },
+    },
     // A long input into a short output: opened by its long name, created directly.
     {
         name: 'LongInputShortOutput',
