@@ -45,10 +45,11 @@ void WalkLevel(const CountedString& dir, bool first);
 // Kept outside the levels: every level of a deep walk costs stack.
 CountedString AllEntries;
 
-// Stack a level must find before it goes down: the deepest chain of calls inside one level
-// (a conversion with its paths and names) with room to spare. Below that the walk stops with
-// the stack-overflow stop, back in the start directory, before anything is overwritten.
-constexpr uint16_t kLevelStackRoom = 0x1000;
+// Stack a level must find before it goes down: the deepest chain of calls inside one level (a
+// conversion with its paths and names, about 3 KB on DOS) with room left for interrupt handlers.
+// Below that the walk stops with the stack-overflow stop, back in the start directory, before
+// anything is overwritten.
+constexpr uint16_t kLevelStackRoom = 0x1400;
 constexpr uint16_t kStackOverflow = 202;
 
 void CheckStackRoom() {

@@ -26,7 +26,39 @@ bool DosSameFile(const char* a, const char* b) {
     }
 }
 
-// A DOS handle does not tell which file it is open on: the answer is "cannot tell".
-bool DosHandleIsFile(uint16_t, const char*) {
-    return false;
+namespace {
+
+struct FileMarks {
+    uint32_t Size;
+    uint16_t Time;
+    uint16_t Date;
+};
+
+// Size and stamp of the file behind an open handle; its position is left where it was.
+bool MarksOf(uint16_t handle, FileMarks& marks) {
+    uint32_t position = 0;
+    uint32_t ignored = 0;
+    if (DosGetFileTime(handle, marks.Time, marks.Date).Carry) return false;
+    if (DosSeek(handle, 1, 0, position).Carry) return false;
+    const bool sized = !DosSeek(handle, 2, 0, marks.Size).Carry;
+    (void)DosSeek(handle, 0, static_cast<int32_t>(position), ignored);
+    return sized;
+}
+
+} // namespace
+
+// A DOS handle does not say which file it is open on, but a file's size and stamp are the same
+// through every handle. Two files that merely agree in both count as one: the caller then goes
+// the safe way, through the temporary file, and loses nothing.
+bool DosHandleIsFile(uint16_t handle, const char* name) {
+    uint16_t info = 0;
+    if (DosDeviceInfo(handle, info).Carry || (info & 0x80) != 0) return false;
+    FileMarks open;
+    if (!MarksOf(handle, open)) return false;
+    const DosAnswer opened = DosOpen(name, 0);
+    if (opened.Carry) return false;
+    FileMarks named;
+    const bool known = MarksOf(opened.Ax, named);
+    (void)DosClose(opened.Ax);
+    return known && open.Size == named.Size && open.Time == named.Time && open.Date == named.Date;
 }

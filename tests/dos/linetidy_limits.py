@@ -1,0 +1,106 @@
+"""LINETIDY.EXE at the limits of a DOS machine, under DOSBox: a full disk and a tree deeper than
+the stack. The host has neither limit, so these compare with the host's conversion of the same
+text, not with a host run.
+
+usage: linetidy_limits.py DOS_DIR HELPER_DIR HOST_LINETIDY
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dosrun  # noqa: E402
+
+TEXT = b"one  \r\ntwo\rthree\nfour\n\rfive\r\r\nsix\t\ttab \x00nul\r\n"
+DEPTH = 36  # more levels than the stack allows, fewer than DOSBox's 80-byte paths allow
+
+
+def host_conversion(host, data, words):
+    code, out, _ = dosrun.run_host(host, "/", words, env={"DOSHOST_LFN": "off"},
+                                   stdin=write_temp(data))
+    assert code == 0
+    return out
+
+
+def write_temp(data):
+    path = os.path.join(ROOT, "input.tmp")
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def main():
+    global ROOT
+    dos_dir, helper_dir, host = sys.argv[1:4]
+    report = dosrun.Report("LINETIDY.EXE at a full disk and a deep tree")
+    ROOT = dosrun.temp_root("LTLIM")
+    try:
+        drive = dosrun.new_drive(ROOT, "C")
+        dosrun.install(drive, os.path.join(dos_dir, "LINETIDY.EXE"),
+                       *[os.path.join(helper_dir, h) for h in ("EXITCODE.COM", "SCRDUMP.COM")])
+
+        # A 160 KB floppy with a 100 KB file whose CR LF copy cannot fit beside it.
+        image = os.path.join(ROOT, "FULL.IMG")
+        big = b"".join(b"line %05d of a file that fills the disk\n" % i for i in range(2500))
+        subprocess.run(["mformat", "-C", "-f", "160", "-i", image, "::"], check=True)
+        with open(os.path.join(ROOT, "BIG.TXT"), "wb") as f:
+            f.write(big)
+        subprocess.run(["mcopy", "-i", image, os.path.join(ROOT, "BIG.TXT"), "::BIG.TXT"],
+                       check=True)
+
+        tree = {"DEEP\\" + "D\\" * level + "A.TXT": TEXT for level in range(DEPTH)}
+        dosrun.write_tree(drive, tree)
+
+        lines = ["A:", "CLS", dosrun.BIN + "LINETIDY.EXE BIG.TXT",
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\FULL.RC",
+                 dosrun.BIN + "SCRDUMP.COM > C:\\R\\FULL.SCR", "C:",
+                 "CD \\DEEP", "CLS", dosrun.BIN + "LINETIDY.EXE A.TXT /S /U /Q",
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\DEEP.RC",
+                 dosrun.BIN + "SCRDUMP.COM > C:\\R\\DEEP.SCR", "CD > C:\\R\\DEEP.CWD"]
+        dosbox = dosrun.DosBox()
+        dosbox.run(drive, lines, before=["imgmount a \"%s\" -t floppy" % image])
+
+        # The full disk: the run-time error stop, and the input as it was.
+        report.check("full disk", "exit code", 101, dosrun.exit_code(drive, "FULL.RC"))
+        screen = dosrun.screen_lines(dosrun.result(drive, "FULL.SCR") or b"")
+        report.check("full disk", "stop line", True,
+                     any(line.startswith("Runtime error 101 at ") for line in screen))
+        kept = os.path.join(ROOT, "KEPT.TXT")
+        subprocess.run(["mcopy", "-n", "-i", image, "::BIG.TXT", kept], check=True)
+        with open(kept, "rb") as f:
+            report.check("full disk", "input", big, f.read())
+
+        # The deep tree: converted down to some level, untouched below it, ended by 202 back
+        # in the start directory.
+        report.check("deep tree", "exit code", 202, dosrun.exit_code(drive, "DEEP.RC"))
+        screen = dosrun.screen_lines(dosrun.result(drive, "DEEP.SCR") or b"")
+        report.check("deep tree", "screen", ["", "Runtime error 202 at 0000:0080."], screen)
+        report.check("deep tree", "current directory", b"C:\\DEEP\r\n",
+                     dosrun.result(drive, "DEEP.CWD"))
+        converted = host_conversion(host, TEXT, ["/U"])
+        states = []
+        for level in range(DEPTH):
+            path = os.path.join(drive, "DEEP", *(["D"] * level), "A.TXT")
+            with open(path, "rb") as f:
+                data = f.read()
+            states.append("converted" if data == converted else
+                          "untouched" if data == TEXT else "damaged")
+        walked = states.count("converted")
+        report.check("deep tree", "levels", ["converted"] * walked + ["untouched"] * (DEPTH - walked),
+                     states)
+        report.check("deep tree", "some levels walked", True, walked >= 20)
+        left = [name for base, _, files in os.walk(os.path.join(drive, "DEEP")) for name in files
+                if name.upper() != "A.TXT"]
+        report.check("deep tree", "files besides the inputs", [], left)
+        print("deepest tree walked: %d levels (0 to %d); level %d stops with 202"
+              % (walked, walked - 1, walked))
+    finally:
+        if not os.environ.get("LT_KEEP"):
+            shutil.rmtree(ROOT, ignore_errors=True)
+    report.finish()
+
+
+if __name__ == "__main__":
+    main()
