@@ -1,6 +1,7 @@
 #include "linetidy/convert_file.h"
 
 #include "common/message.h"
+#include "common/standard_output.h"
 #include "common/string_routines.h"
 #include "lfn/file_error.h"
 #include "lfn/file_operations.h"

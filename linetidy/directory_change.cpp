@@ -1,5 +1,6 @@
 #include "linetidy/directory_change.h"
 
+#include "lfn/lfn_requests.h"
 #include "platform/dos.h"
 
 void SaveCurrentDirectory(CountedString& dir) {
@@ -25,5 +26,12 @@ uint16_t EnterDirectory(const CountedString& dir) {
     char z[256];
     ToZ(dir, z);
     const DosAnswer a = DosChangeDirectory(z);
-    return a.Carry ? a.Ax : 0;
+    if (!a.Carry) return 0;
+    // The plain request knows short names only, so under long names a directory such as
+    // "Program Files" is entered by its short alias, as a long-named input is opened; else
+    // the walk would pass over every long-named directory without a word.
+    CountedString alias;
+    if (LfnShortPath(true, dir, alias) != 0 || Equal(alias, dir)) return a.Ax;
+    ToZ(alias, z);
+    return DosChangeDirectory(z).Carry ? a.Ax : 0;
 }

@@ -50,9 +50,9 @@ DosAnswer DosReplaceFile(const char* oldName, const char* newName) {
     if (!ReplaceOffered()) return kNotOffered;
     std::string from, to;
     if (uint16_t e = ResolveDosPath(oldName, LastPart::MustExist, from)) return Fail(e);
-    // An existing file of other letter case keeps its own name: it is the one replaced.
-    uint16_t e = ResolveDosPath(newName, LastPart::MustExist, to);
-    if (e == 2) e = ResolveDosPath(newName, LastPart::MayBeMissing, to);
+    // Resolved as an output: a name that matches no file exactly is a new file as spelled,
+    // except the input's own name spelled in other letter case (in place), which keeps its name.
+    uint16_t e = ResolveDosPath(newName, LastPart::MayBeMissing, to);
     if (e != 0) return Fail(e == 2 ? 3 : e);
     if (uint16_t f = FinalFile(to)) return Fail(f);
     struct stat src, dst;

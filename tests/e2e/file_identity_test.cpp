@@ -321,22 +321,22 @@ TEST(SpecialFiles, FifosAndDevicesCarryTheText) {
     WriteFileBytes(dir / "A.TXT", kUnix);
     mkfifo((dir / "FIFO").c_str(), 0644);
     mkfifo((dir / "LONGFIFONAME").c_str(), 0644);
-    const RunResult got = RunShellLine(
-        dir,
-        // The shell holds each FIFO open while the converter opens its other side, so that
-        // the other side is there; the converter's own input is its handle 3.
-        "umask 027\n"
-        "exec 3<>FIFO\n"
-        "\"$LT\" A.TXT FIFO </dev/tty >/dev/tty; echo $? >rc1\n"
-        "head -c 10 <&3 >read.out; exec 3<&-\n"
-        "exec 3<>LONGFIFONAME\n"
-        "\"$LT\" A.TXT LONGFIFONAME </dev/tty >/dev/tty; echo $? >rc2\n"
-        "head -c 10 <&3 >long.out; exec 3<&-\n"
-        "exec 4<>FIFO; printf 'x\\ny' >&4\n"
-        "\"$LT\" FIFO B.TXT 4>&- </dev/tty >/dev/tty & l=$!\n"
-        "while [ \"$(readlink /proc/$l/fd/3)\" != \"$PWD/FIFO\" ]; do :; done\n"
-        "exec 4>&-; wait $l; echo $? >rc3\n",
-        StdinKind::Console, StdoutKind::Console);
+    const RunResult got =
+        RunShellLine(dir,
+                     // The shell holds each FIFO open while the converter opens its other side, so
+                     // that the other side is there; the converter's own input is its handle 3.
+                     "umask 027\n"
+                     "exec 3<>FIFO\n"
+                     "\"$LT\" A.TXT FIFO </dev/tty >/dev/tty; echo $? >rc1\n"
+                     "head -c 10 <&3 >read.out; exec 3<&-\n"
+                     "exec 3<>LONGFIFONAME\n"
+                     "\"$LT\" A.TXT LONGFIFONAME </dev/tty >/dev/tty; echo $? >rc2\n"
+                     "head -c 10 <&3 >long.out; exec 3<&-\n"
+                     "exec 4<>FIFO; printf 'x\\ny' >&4\n"
+                     "\"$LT\" FIFO B.TXT 4>&- </dev/tty >/dev/tty & l=$!\n"
+                     "while [ \"$(readlink /proc/$l/fd/3)\" != \"$PWD/FIFO\" ]; do :; done\n"
+                     "exec 4>&-; wait $l; echo $? >rc3\n",
+                     StdinKind::Console, StdoutKind::Console);
     EXPECT_FALSE(got.timedOut);
     EXPECT_EQ(ReadFileBytes(dir / "rc1") + ReadFileBytes(dir / "rc2") + ReadFileBytes(dir / "rc3"),
               "0\n0\n0\n");

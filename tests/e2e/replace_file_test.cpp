@@ -184,7 +184,8 @@ TEST(ReplaceFile, TwoInPlaceRunsInOneDirectoryAtOnce) {
 }
 
 // Names a rename could once not reach: letter-case twins, another letter case than the file's
-// own, and names with "?" (legal on Linux). Each file keeps its own name.
+// own, and names with "?" (legal on Linux). Each file keeps its own name, and an output of
+// other letter case than an existing file is a file of its own.
 TEST(ReplaceFile, TheReplacedFileKeepsItsOwnName) {
     std::vector<Case> cases = {
         {{"UpperTwin",
@@ -226,7 +227,8 @@ TEST(ReplaceFile, TheReplacedFileKeepsItsOwnName) {
           Progress("A.TXT", "notes.html"),
           "",
           0,
-          {{"A.TXT", kText}, {"NOTES.HTML", kConverted}}}},
+          // An output that matches no file exactly is a new file, spelled as given.
+          {{"A.TXT", kText}, {"NOTES.HTML", "old\n"}, {"notes.html", kConverted}}}},
     };
     // A short-name search shows no name with "?" in it.
     if (LongNamesOff())

@@ -86,9 +86,6 @@ DosAnswer DosCurrentDirectory(uint8_t drive, char* path) {
     path[63] = 0;
     return Ok();
 }
-DosAnswer DosChangeDirectory(const char*) {
-    return Ok();
-}
 
 // Searches.
 void DosSetTransferArea(void* area) {
@@ -200,6 +197,12 @@ DosAnswer Attributes(const char* key, const char* name, bool set, uint16_t& attr
 
 } // namespace
 
+DosAnswer DosChangeDirectory(const char* path) {
+    Log(std::string("3B ") + path);
+    DosAnswer a;
+    if (TakeQueued("3B", a)) return a;
+    return Ok();
+}
 DosAnswer DosOpen(const char* name, uint8_t) {
     Log(std::string("3D ") + name);
     DosAnswer a;

@@ -57,8 +57,9 @@ struct FakeDos {
 
     // Named files: the name as a request receives it -> its DOS attributes. File requests are
     // logged in order ("7141 A.TXT"); a code queued under a request's key ("7141", "41",
-    // "7156", "56", "7143", "4300", "4301", "7160", "3D", "3C") answers once in place of the
-    // files; a queued 0 lets the files answer that call.
+    // "7156", "56", "7143", "4300", "4301", "7160", "3D", "3C", "3B") answers once in place of
+    // the files; a queued 0 lets the files answer that call. AH=3Bh succeeds unless a code is
+    // queued for it.
     std::map<std::string, uint16_t> Files;
     std::vector<std::string> Calls;
     std::map<std::string, std::deque<uint16_t>> Queued;

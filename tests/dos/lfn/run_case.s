@@ -1,0 +1,192 @@
+# RUNCASE ERRFILE PROGRAM TAIL...
+# Runs PROGRAM with TAIL as its command tail, its standard error (handle 2) sent into the new
+# file ERRFILE, and writes its exit code to standard output between two markers, so that a
+# session's console text can be cut into the cases that made it:
+#   {{@@BEGIN}} CR LF, the program's own output, {{@@END code type}} CR LF
+# where type is the termination type of AH=4Dh (0 normal). A failed start writes
+# {{@@END exec error}} with the DOS error number instead.
+        .code16
+        .text
+        .globl _start
+_start:
+        mov $stack_top, %sp
+        # A .COM program holds all free memory; give back what lies past our 64 KB.
+        mov $0x4a, %ah
+        mov $0x1000, %bx
+        int $0x21
+
+        mov $0x81, %si
+        mov $errname, %di
+        call word
+        mov $progname, %di
+        call word
+        # The rest of the line, separator included, is the child's tail.
+        mov $childtail+1, %di
+        xor %cx, %cx
+1:      lodsb
+        cmp $0x0d, %al
+        je 2f
+        stosb
+        inc %cx
+        jmp 1b
+2:      movb $0x0d, (%di)
+        mov %cl, childtail
+
+        # Standard error into ERRFILE, the console handle kept to be restored.
+        mov $0x3c, %ah
+        xor %cx, %cx
+        mov $errname, %dx
+        int $0x21
+        jc fail
+        mov %ax, errhandle
+        mov $0x45, %ah
+        mov $2, %bx
+        int $0x21
+        jc fail
+        mov %ax, saved2
+        mov $0x46, %ah
+        mov errhandle, %bx
+        mov $2, %cx
+        int $0x21
+        jc fail
+        mov $0x3e, %ah
+        mov errhandle, %bx
+        int $0x21
+
+        mov $m_begin, %si
+        call puts
+
+        mov %ds, %ax
+        mov %ax, parblock+4
+        mov %ax, parblock+8
+        mov %ax, parblock+12
+        mov %ss, save_ss
+        mov %sp, save_sp
+        mov $0x4b00, %ax
+        mov $progname, %dx
+        mov $parblock, %bx
+        int $0x21
+        # DOS 2 kept no registers across EXEC; ours are all reloaded from CS.
+        cli
+        mov %cs:save_ss, %ss
+        mov %cs:save_sp, %sp
+        sti
+        push %cs
+        pop %ds
+        push %cs
+        pop %es
+        jc execfail
+
+        mov $0x4d, %ah
+        int $0x21
+        push %ax
+        call restore2
+        mov $m_end, %si
+        call puts
+        pop %ax
+        push %ax
+        xor %ah, %ah
+        call putdec
+        mov $m_blank, %si
+        call puts
+        pop %ax
+        mov %ah, %al
+        xor %ah, %ah
+        call putdec
+        mov $m_close, %si
+        call puts
+        mov $0x4c00, %ax
+        int $0x21
+
+execfail:
+        push %ax
+        call restore2
+        mov $m_end, %si
+        call puts
+        mov $m_exec, %si
+        call puts
+        pop %ax
+        call putdec
+        mov $m_close, %si
+        call puts
+fail:   mov $0x4cff, %ax
+        int $0x21
+
+restore2:
+        mov $0x46, %ah
+        mov saved2, %bx
+        mov $2, %cx
+        int $0x21
+        mov $0x3e, %ah
+        mov saved2, %bx
+        int $0x21
+        ret
+
+# word: skip blanks at SI, copy the word to DI with a zero after it; SI stops after it.
+word:
+1:      lodsb
+        cmp $0x20, %al
+        je 1b
+        cmp $0x09, %al
+        je 1b
+2:      cmp $0x0d, %al
+        je 3f
+        cmp $0x20, %al
+        je 3f
+        cmp $0x09, %al
+        je 3f
+        stosb
+        lodsb
+        jmp 2b
+3:      dec %si
+        movb $0, (%di)
+        ret
+
+# putdec: AX in decimal to standard output.
+putdec:
+        mov $numend, %di
+        mov $10, %bx
+1:      xor %dx, %dx
+        div %bx
+        add $'0', %dl
+        dec %di
+        mov %dl, (%di)
+        test %ax, %ax
+        jnz 1b
+        mov %di, %si
+        jmp puts
+
+# puts: the zero-ended string at SI to standard output.
+puts:   mov %si, %dx
+        xor %cx, %cx
+1:      cmpb $0, (%si)
+        je 2f
+        inc %si
+        inc %cx
+        jmp 1b
+2:      mov $0x40, %ah
+        mov $1, %bx
+        int $0x21
+        ret
+
+        .data
+m_begin: .asciz "{{@@BEGIN}}\r\n"
+m_end:   .asciz "{{@@END "
+m_exec:  .asciz "exec error "
+m_blank: .asciz " "
+m_close: .asciz "}}\r\n"
+numbuf:  .ascii "00000"
+numend:  .byte 0
+save_ss: .word 0
+save_sp: .word 0
+# EXEC parameter block: environment 0 (a copy of ours), tail, two FCBs of our own PSP.
+parblock: .word 0, childtail, 0, 0x5c, 0, 0x6c, 0
+        .bss
+errhandle: .space 2
+saved2:    .space 2
+errname:   .space 128
+progname:  .space 128
+childtail: .space 130
+        .balign 2
+        .space 512
+stack_top:
