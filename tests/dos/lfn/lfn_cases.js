@@ -37,12 +37,16 @@ module.exports = [
         expect: { exit: 0, files: { 'Sub-Folder-Long/Inner.File.Name.txt': dosTextUnix } },
     },
     // In place, the long name typed in other letters: the same file, through the temporary
-    // file, which then carries the name as typed.
+    // file, which on DOS then carries the name as typed; the host keeps the file's own name.
     {
         name: 'InPlaceLongNameInOtherCase',
         files: { 'Long-Name-Input.text': mixed },
         words: ['long-name-input.TEXT'],
-        expect: { exit: 0, files: { 'long-name-input.TEXT': mixedDos } },
+        expect: {
+            exit: 0,
+            files: { 'long-name-input.TEXT': mixedDos },
+            hostFiles: { 'Long-Name-Input.text': mixedDos },
+        },
     },
     // A wildcard without /S matches long names and converts each in place.
     {

@@ -56,12 +56,23 @@ function differences(c, dos, host) {
     if (dos.stdout !== host.stdout) out.push(`stdout: DOS ${show(dos.stdout)}\n       host ${show(host.stdout)}`);
     if (dos.stderr !== host.stderr) out.push(`stderr: DOS ${show(dos.stderr)}\n       host ${show(host.stderr)}`);
     const names = (m) => [...m.keys()].sort();
-    if (show(names(dos.files)) !== show(names(host.files))) {
-        out.push(`files: DOS ${show(names(dos.files))}\n       host ${show(names(host.files))}`);
-    }
-    for (const [n, data] of dos.files) {
-        const other = host.files.get(n);
-        if (other && !other.equals(data)) out.push(`${n}: DOS ${show(text(data))}, host ${show(text(other))}`);
+    if (c.expect.hostFiles) {
+        // Where the host keeps a Linux user's file as it was named (its letter case), the host's
+        // files are held to their own table instead of to DOS's.
+        const hostWanted = Object.keys(c.expect.hostFiles).sort();
+        if (show(names(host.files)) !== show(hostWanted)) out.push(`files: host ${show(names(host.files))}, expected ${show(hostWanted)}`);
+        for (const n of hostWanted) {
+            const got = host.files.get(n);
+            if (got && text(got) !== c.expect.hostFiles[n]) out.push(`${n}: host ${show(text(got))}, expected ${show(c.expect.hostFiles[n])}`);
+        }
+    } else {
+        if (show(names(dos.files)) !== show(names(host.files))) {
+            out.push(`files: DOS ${show(names(dos.files))}\n       host ${show(names(host.files))}`);
+        }
+        for (const [n, data] of dos.files) {
+            const other = host.files.get(n);
+            if (other && !other.equals(data)) out.push(`${n}: DOS ${show(text(data))}, host ${show(text(other))}`);
+        }
     }
     if (show(dos.dirs) !== show(host.dirs)) out.push(`directories: DOS ${show(dos.dirs)}, host ${show(host.dirs)}`);
     const wanted = Object.keys(c.expect.files).sort();
