@@ -2,12 +2,25 @@
 #include "platform/dos.h"
 #include "platform/dos/dos_registers.h"
 
+namespace {
+
+// A DOS without the services answers AL=00h for the unknown function and need not set the
+// carry, so AX=7100h means "not offered" whatever the carry says. No request that the
+// services offer answers 7100h in AX.
+DosAnswer Int21Lfn(DosRegisters& r) {
+    const DosAnswer answer = Int21(r);
+    if (r.Ax == 0x7100) return DosAnswer{true, 0x7100};
+    return answer;
+}
+
+} // namespace
+
 DosAnswer DosLfnDelete(const char* name, uint16_t wildcards, uint8_t required, uint8_t allowed) {
     DosRegisters r = Request(0x7141);
     r.Dx = Near(name);
     r.Si = wildcards;
     r.Cx = static_cast<uint16_t>(required << 8 | allowed);
-    return Int21(r);
+    return Int21Lfn(r);
 }
 
 DosAnswer DosLfnAttributes(const char* name, uint8_t action, uint16_t& attributes) {
@@ -15,7 +28,7 @@ DosAnswer DosLfnAttributes(const char* name, uint8_t action, uint16_t& attribute
     r.Bx = action;
     r.Cx = attributes;
     r.Dx = Near(name);
-    const DosAnswer answer = Int21(r);
+    const DosAnswer answer = Int21Lfn(r);
     if (!answer.Carry) attributes = r.Cx;
     return answer;
 }
@@ -24,7 +37,7 @@ DosAnswer DosLfnRename(const char* oldName, const char* newName) {
     DosRegisters r = Request(0x7156);
     r.Dx = Near(oldName);
     r.Di = Near(newName);
-    return Int21(r);
+    return Int21Lfn(r);
 }
 
 DosAnswer DosLfnPathName(const char* name, uint8_t kind, uint8_t flags, char* result) {
@@ -32,7 +45,7 @@ DosAnswer DosLfnPathName(const char* name, uint8_t kind, uint8_t flags, char* re
     r.Cx = static_cast<uint16_t>(flags << 8 | kind);
     r.Si = Near(name);
     r.Di = Near(result);
-    return Int21(r);
+    return Int21Lfn(r);
 }
 
 DosAnswer DosLfnFindFirst(const char* pattern, uint8_t required, uint8_t allowed, uint16_t dateForm,
@@ -42,7 +55,7 @@ DosAnswer DosLfnFindFirst(const char* pattern, uint8_t required, uint8_t allowed
     r.Si = dateForm;
     r.Dx = Near(pattern);
     r.Di = Near(record);
-    const DosAnswer answer = Int21(r);
+    const DosAnswer answer = Int21Lfn(r);
     nameFlags = r.Cx;
     return answer;
 }
@@ -53,7 +66,7 @@ DosAnswer DosLfnFindNext(uint16_t searchHandle, uint16_t dateForm, void* record,
     r.Bx = searchHandle;
     r.Si = dateForm;
     r.Di = Near(record);
-    const DosAnswer answer = Int21(r);
+    const DosAnswer answer = Int21Lfn(r);
     nameFlags = r.Cx;
     return answer;
 }
@@ -61,7 +74,7 @@ DosAnswer DosLfnFindNext(uint16_t searchHandle, uint16_t dateForm, void* record,
 DosAnswer DosLfnFindClose(uint16_t searchHandle) {
     DosRegisters r = Request(0x71A1);
     r.Bx = searchHandle;
-    return Int21(r);
+    return Int21Lfn(r);
 }
 
 DosAnswer DosLfnOpenCreate(const char* name, uint16_t mode, uint16_t attributes, uint16_t action,
@@ -71,7 +84,7 @@ DosAnswer DosLfnOpenCreate(const char* name, uint16_t mode, uint16_t attributes,
     r.Cx = attributes;
     r.Dx = action;
     r.Si = Near(name);
-    const DosAnswer answer = Int21(r);
+    const DosAnswer answer = Int21Lfn(r);
     actionTaken = r.Cx;
     return answer;
 }
