@@ -71,7 +71,7 @@ void ProgramMain() {
     CommandWord(1, name);
     if (HelpRequested || name.Length == 0) {
         WriteLine("MEMSNAP FILE writes this machine's memory to FILE as a memory snapshot.");
-        EndProgram(1);
+        EndProgram(HelpRequested ? 0 : 1); // without a name nothing was written
     }
     ToZ(name, FileName);
 

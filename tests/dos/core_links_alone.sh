@@ -2,7 +2,8 @@
 # core_links_alone.sh DOS_H OBJECT_OR_ARCHIVE...
 # The core links with nothing but itself and the platform's requests: every symbol that one of
 # its objects needs must be defined by another of them or be a request declared in DOS_H.
-# Anything else (operator new, memcpy, 64-bit division, a container's helpers) is reported.
+# Anything else (operator new, memcpy, 64-bit division, a container's helpers) is reported, and
+# so is a static constructor.
 set -e
 dos_h=$1
 shift
@@ -20,6 +21,12 @@ for symbol in $(comm -23 "$work/needed" "$work/defined"); do
     echo "needs what neither the core nor dos.h offers: $plain"
     status=1
   fi
+done
+# A static constructor would run before the program, from the start-up's .init_array.
+for object in $(objdump -h "$@" 2>/dev/null | awk '/file format/ { sub(":", "", $1); o = $1 }
+                                                  /\.init_array/ { print o }' | sort -u); do
+  echo "has a static constructor: $object"
+  status=1
 done
 [ "$status" -eq 0 ] && echo "the core needs only itself and the requests of $(basename "$dos_h")"
 exit $status

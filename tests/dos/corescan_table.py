@@ -47,7 +47,9 @@ def failure_lines():
     return [B + "ERRTO.COM " + R + "NODIR.ERR " + B + "MEMSNAP.EXE C:\\NODIR\\SNAP.BIN > "
             + R + "NODIR.OUT", B + "EXITCODE.COM > " + R + "NODIR.RC",
             B + "ERRTO.COM " + R + "FULL.ERR " + B + "MEMSNAP.EXE A:\\SNAP.BIN > " + R
-            + "FULL.OUT", B + "EXITCODE.COM > " + R + "FULL.RC"]
+            + "FULL.OUT", B + "EXITCODE.COM > " + R + "FULL.RC",
+            B + "MEMSNAP.EXE > " + R + "NONAME.OUT", B + "EXITCODE.COM > " + R + "NONAME.RC",
+            B + "MEMSNAP.EXE /? > " + R + "HELP.OUT", B + "EXITCODE.COM > " + R + "HELP.RC"]
 
 
 def rows_apart_from(listing, names):
@@ -155,6 +157,10 @@ def main():
             report.check("MEMSNAP " + name, "one line", 1, err.count(b"\r\n"))
             report.check("MEMSNAP " + name, "standard output", b"",
                          dosrun.result(failing, name + ".OUT"))
+        usage = b"MEMSNAP FILE writes this machine's memory to FILE as a memory snapshot.\r\n"
+        for name, code in (("NONAME", 1), ("HELP", 0)):
+            report.check("MEMSNAP " + name, "exit code", code, dosrun.exit_code(failing, name + ".RC"))
+            report.check("MEMSNAP " + name, "usage line", usage, dosrun.result(failing, name + ".OUT"))
         listing = subprocess.run(["mdir", "-b", "-i", image, "::"], capture_output=True).stdout
         report.check("MEMSNAP FULL", "files on the floppy", b"::/FILLER\n", listing)
     finally:

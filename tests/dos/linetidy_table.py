@@ -60,6 +60,13 @@ CASES = [
      "console", None),
     ("TREEONE", {"X\\A.TXT": MIXED, "X\\Y\\A.TXT": TABS, "Z\\B.TXT": MIXED}, "A.TXT /S",
      "console", None),
+    ("TREEFROM", {"SUB\\A.TXT": MIXED, "SUB\\S1\\B.TXT": TABS, "C.TXT": MIXED},
+     "SUB\\*.TXT /S /M", "console", None),
+    ("TREENODIR", {"A.TXT": MIXED}, "NODIR\\*.TXT /S", "console", None),
+    ("TREEWRAP", {"S\\A.TXT": WRAP, "S\\T\\B.TXT": WRAP}, "*.* /S /W:25 /7", "console", None),
+    ("WRAPBIG", {"A.TXT": WRAP}, "A.TXT /W:256", "console", None),
+    ("WRAPNONE", {"A.TXT": WRAP}, "A.TXT /W:", "console", None),
+    ("LOWER", {"A.TXT": MIXED}, "a.txt /u /t", "console", None),
     ("MISSING", {"A.TXT": MIXED}, "NOPE.TXT", "console", None),
     ("NODIR", {"A.TXT": MIXED}, "NODIR\\A.TXT /U", "console", None),
     ("OUTNODIR", {"A.TXT": MIXED}, "A.TXT NODIR\\B.TXT", "console", None),
@@ -115,7 +122,13 @@ def main():
             for i in groups[g]:
                 name, files, words, mode, stdin = CASES[i]
                 lines += dos_lines(i, name, words, mode, stdin)
-            return lambda: dosbox.run(drives[g], lines)
+            def job():
+                try:
+                    dosbox.run(drives[g], lines)
+                except dosrun.SessionHung as hung:
+                    return str(hung)
+                return None
+            return job
 
         def host_case(i):
             def job():
@@ -136,6 +149,10 @@ def main():
         results = dosrun.run_side_by_side(jobs, workers=8)
         host_results = results[sessions:]
         for g, members in enumerate(groups):
+            if results[g]:
+                report.fail("session %d (%s)" % (g, ", ".join(CASES[i][0] for i in members)),
+                            results[g])
+                continue
             for i in members:
                 name, files, words, mode, stdin = CASES[i]
                 tag = "T%02d" % i

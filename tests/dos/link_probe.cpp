@@ -1,8 +1,15 @@
-// A core file as it must not be: a container, a library copy and 64-bit division. The link
-// check has to refuse it.
+// A core file as it must not be: a container, a library copy, 64-bit division and a static
+// constructor. The link check has to refuse it.
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+struct ProbeCounter {
+    ProbeCounter() : Count(ProbeStart()) {}
+    static unsigned ProbeStart();
+    unsigned Count;
+};
+ProbeCounter Counter;
 
 uint64_t ProbeQuotient(uint64_t a, uint64_t b) {
     return a / b;

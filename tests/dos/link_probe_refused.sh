@@ -11,6 +11,6 @@ if "$checker" "$dos_h" "$work/probe.o" "$@" >"$work/report"; then
   echo "the link check passed a probe that uses the library"
   exit 1
 fi
-for needed in "operator new" memcpy __udivdi3; do
+for needed in "operator new" memcpy __udivdi3 "static constructor"; do
   grep -q "$needed" "$work/report" || { echo "not reported: $needed"; cat "$work/report"; exit 1; }
 done
