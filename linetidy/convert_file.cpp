@@ -154,8 +154,9 @@ uint16_t FindReplacedName(const CountedString& outName) {
     return 0;
 }
 
-// Standard input that is also being converted into: the input is the temporary file itself,
-// which stays untouched (it may be the only copy of a file).
+// Whether the input is one of the temporary files beside the replaced file, by its name or,
+// for standard input, by its handle: such a file may be the only copy of another one, and it
+// is never converted into a replacement.
 bool InputIsTempFile(const CountedString& inName) {
     if (inName.Length != 0) return IsTempName(inName);
     for (uint8_t n = 0; n < kTempNames; ++n) {

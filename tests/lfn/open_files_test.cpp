@@ -46,3 +46,39 @@ TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
 }
 
 } // namespace
+
+namespace {
+
+// On a DOS without long names the same steps run through the short-name requests: the
+// temporary file is made by create-new beside the file, and the old file is erased and the
+// temporary file renamed, since no replacement in one step is offered.
+TEST(OpenFiles, InPlaceWithoutLongNamesCreatesNewBesideAndErasesAndRenames) {
+    ResetFake();
+    InFile.Buffer = In;
+    OutFile.Buffer = Out;
+    Fake().LongNamesOffered = false;
+    Fake().Files["SUB\\A.TXT"] = 0x20;
+    Fake().Files["SUB\\$TEMP.$$$"] = 0x20; // a leftover: passed over, never opened
+    ErrorCode = 0;
+    OpenFiles(Counted("SUB\\A.TXT"), Counted("SUB\\A.TXT"));
+    EXPECT_EQ(ErrorCode, 0);
+    EXPECT_TRUE(UsingTemp);
+    EXPECT_EQ(Fake().Calls, (std::vector<std::string>{
+                                "3D SUB\\A.TXT",
+                                "LINK SUB\\A.TXT",
+                                "5B SUB\\$TEMP.$$$",
+                                "5B SUB\\$TEMP1.$$$",
+                            }));
+    Fake().Calls.clear();
+    CloseFiles(Counted("SUB\\A.TXT"));
+    EXPECT_EQ(Fake().Calls, (std::vector<std::string>{
+                                "INHERIT",
+                                "REPLACE SUB\\$TEMP1.$$$ SUB\\A.TXT",
+                                "41 SUB\\A.TXT",
+                                "56 SUB\\$TEMP1.$$$ SUB\\A.TXT",
+                            }));
+    EXPECT_EQ(Fake().Files.count("SUB\\$TEMP.$$$"), 1u);
+    EXPECT_EQ(Fake().Files.count("SUB\\$TEMP1.$$$"), 0u);
+}
+
+} // namespace
