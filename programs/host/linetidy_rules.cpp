@@ -22,5 +22,5 @@ uint8_t CountNames(const std::string& text) {
 } // namespace
 
 // 87 is DOS's "invalid parameter"; the converter's exit codes are DOS error numbers.
-const CommandRules kProgramRules = {"linetidy", kConverterSwitches, true,      2,
+const CommandRules kProgramRules = {"linetidy", kConverterSwitches, 'W',       true, 2,
                                     87,         DosDirectoryExists, CountNames};

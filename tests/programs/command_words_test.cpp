@@ -18,8 +18,8 @@ uint8_t CountWords(const std::string& tail) {
     return n;
 }
 
-const CommandRules kNames = {"prog", "UMW", true, 9, 87, FakeDirectory, CountWords};
-const CommandRules kKeywords = {"tool", "", false, 255, 255, nullptr, nullptr};
+const CommandRules kNames = {"prog", "UMW", 'W', true, 9, 87, FakeDirectory, CountWords};
+const CommandRules kKeywords = {"tool", "", 0, false, 255, 255, nullptr, nullptr};
 
 struct Case {
     const char* name;
