@@ -125,6 +125,7 @@ TEST(FullDisk, ClosedPipeStops) {
                      StdinKind::Console, StdoutKind::File);
     EXPECT_EQ(got.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(dir / "rc"), "101\n");
+    EXPECT_TRUE(std::regex_match(got.err, kStop)) << got.err;
 }
 
 // A long output name is written as the temporary file in the current directory; the rename
