@@ -50,6 +50,11 @@ bool ParseNumber(const CountedString& text, int32_t& value) {
 
 } // namespace
 
+namespace {
+
+// Takes the value of /W off the tail, where the switch stood at `at`: the separator after
+// "/W", then everything to the next blank, so that nothing of the switch is left to be read as
+// a name.
 void TakeSwitchValue(CountedString& tail, uint16_t at, CountedString& value) {
     value.Length = 0;
     uint16_t i = at + 1; // 1-based: the separator at `at` is skipped whatever it is
@@ -58,6 +63,20 @@ void TakeSwitchValue(CountedString& tail, uint16_t at, CountedString& value) {
         ++i;
     }
     Delete(tail, at, static_cast<uint16_t>(1 + value.Length));
+}
+
+} // namespace
+
+void TakeSwitches(CountedString& tail, FoundSwitches& found) {
+    found.Unix = FindSwitch(tail, 'U');
+    found.Mac = FindSwitch(tail, 'M');
+    found.StripHighBit = FindSwitch(tail, '7');
+    found.Quiet = FindSwitch(tail, 'Q');
+    found.Recurse = FindSwitch(tail, 'S');
+    found.TabsToSpaces = FindSwitch(tail, 'T');
+    found.Wrap = FindSwitch(tail, 'W');
+    found.WrapValue.Length = 0;
+    if (found.Wrap) TakeSwitchValue(tail, SwitchPosition, found.WrapValue);
 }
 
 uint16_t WrapWidthFrom(const CountedString& value) {
@@ -73,17 +92,15 @@ void ParseOptions() {
     FilesConverted = DirsConverted = 0;
     WrapWidth = 255;
 
-    if (FindSwitch(CommandTail, 'U')) LineEndMode = 1;
-    if (FindSwitch(CommandTail, 'M')) LineEndMode = 2;
-    StripHighBit = FindSwitch(CommandTail, '7');
-    Quiet = FindSwitch(CommandTail, 'Q');
-    Recurse = FindSwitch(CommandTail, 'S');
-    TabsToSpaces = FindSwitch(CommandTail, 'T');
-    if (FindSwitch(CommandTail, 'W')) {
-        CountedString value;
-        TakeSwitchValue(CommandTail, SwitchPosition, value);
-        WrapWidth = WrapWidthFrom(value);
-    }
+    FoundSwitches found;
+    TakeSwitches(CommandTail, found);
+    if (found.Unix) LineEndMode = 1;
+    if (found.Mac) LineEndMode = 2;
+    StripHighBit = found.StripHighBit;
+    Quiet = found.Quiet;
+    Recurse = found.Recurse;
+    TabsToSpaces = found.TabsToSpaces;
+    if (found.Wrap) WrapWidth = WrapWidthFrom(found.WrapValue);
 
     InputIsConsole = IsConsoleHandle(0);
     OutputIsConsole = IsConsoleHandle(1);

@@ -6,10 +6,15 @@
 void ParseOptions();
 // The width that the text after "/W" asks for; 255 when it is no number from 10 to 255.
 uint16_t WrapWidthFrom(const CountedString& value);
-// Takes the value of /W off the tail, where the switch stood at `at`: the separator after "/W",
-// then everything to the next blank, so that nothing of the switch is left to be read as a name.
-void TakeSwitchValue(CountedString& tail, uint16_t at, CountedString& value);
-// The order in which the switches are searched and taken off the tail; W, whose value follows
-// it, comes last.
-inline constexpr char kSwitchOrder[] = "UM7QSTW";
+// The switches the converter knows, as FindSwitch takes them: upper case, "?" aside.
+inline constexpr char kConverterSwitches[] = "UM7QSTW";
+
+struct FoundSwitches {
+    bool Unix, Mac, StripHighBit, Quiet, Recurse, TabsToSpaces, Wrap;
+    CountedString WrapValue; // the text after "/W"
+};
+// Takes every switch off the tail in the converter's order (U, M, 7, Q, S, T, then W with its
+// value, so that every other switch has left the tail when the value is read); what is left
+// are the names.
+void TakeSwitches(CountedString& tail, FoundSwitches& found);
 [[noreturn]] void ShowHelp();

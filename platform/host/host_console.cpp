@@ -32,26 +32,38 @@ void SkipEscapeSequence(int fd) {
         if (c >= 0x40 && c <= 0x7E) return;
 }
 
-// Reads one byte from the terminal without echo or line editing; waitMs < 0 waits forever.
-int ReadRaw(int fd, int waitMs) {
+// While a key is awaited the terminal gives single keys without echo; the settings are put
+// back once the key is read (or at the end). A process outside the terminal's foreground group
+// cannot be given a key: for it, as without a terminal, a key is there at once.
+bool Raw = false;
+
+bool AwaitKeys(int fd) {
+    if (Raw) return true;
     termios saved{};
-    if (tcgetattr(fd, &saved) != 0) return -1;
+    if (tcgetattr(fd, &saved) != 0) return false;
     termios raw = saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &raw);
-    int key = -1;
+    Raw = HostChangeTerminal(fd, raw, saved);
+    return Raw;
+}
+
+void KeyRead() {
+    if (Raw) HostUndoTerminal();
+    Raw = false;
+}
+
+constexpr int kEnter = 0x0D;
+
+// One keystroke; waitMs < 0 waits for it. A terminal that has gone answers Enter.
+int ReadKeystroke(int fd, int waitMs) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, waitMs) > 0) {
-        unsigned char c;
-        if (read(fd, &c, 1) == 1) {
-            key = c;
-            if (c == 0x1B) SkipEscapeSequence(fd);
-        }
-    }
-    tcsetattr(fd, TCSANOW, &saved);
-    return key;
+    if (poll(&p, 1, waitMs) <= 0) return -1;
+    unsigned char c;
+    if ((p.revents & POLLIN) == 0 || read(fd, &c, 1) != 1) return kEnter;
+    if (c == 0x1B) SkipEscapeSequence(fd);
+    return c;
 }
 
 } // namespace
@@ -59,19 +71,20 @@ int ReadRaw(int fd, int waitMs) {
 bool BiosKeyWaiting() {
     if (Pending >= 0) return true;
     const int fd = TerminalHandle();
-    if (fd < 0) return true;
-    Pending = ReadRaw(fd, 0);
+    if (fd < 0 || !AwaitKeys(fd)) return true;
+    Pending = ReadKeystroke(fd, 0);
     return Pending >= 0;
 }
 
 uint16_t BiosReadKey() {
     const int fd = TerminalHandle();
-    if (fd < 0) return 0x1C0D; // Enter
     int key = Pending;
     Pending = -1;
+    if (key < 0 && (fd < 0 || !AwaitKeys(fd))) key = kEnter;
     while (key < 0)
-        key = ReadRaw(fd, -1);
-    return static_cast<uint16_t>(key == 0x1B ? 0x0100 | 0x1B : key);
+        key = ReadKeystroke(fd, -1);
+    KeyRead();
+    return static_cast<uint16_t>(key == 0x1B ? 0x0100 | 0x1B : key == kEnter ? 0x1C0D : key);
 }
 
 uint8_t ReleaseSliceRequest() {

@@ -1,7 +1,6 @@
 // File handles over POSIX descriptors: a DOS handle is the descriptor number.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,32 +147,6 @@ DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
 DosAnswer DosClose(uint16_t handle) {
     if (close(handle) != 0) return Fail(6);
     return Ok();
-}
-
-namespace {
-
-// Standard input read from the console: on DOS, ^Z typed at the keyboard is the end-of-file
-// mark the program reads. A terminal would take it as its suspend key instead and the byte
-// would never come, so that key is turned off from start-up to the end of the program.
-bool TerminalAdjusted;
-int AdjustedTerminal = -1;
-termios SavedTerminal;
-
-} // namespace
-
-void HostPrepareTerminal() {
-    if (TerminalAdjusted) return;
-    TerminalAdjusted = true;
-    if (!isatty(0) || tcgetattr(0, &SavedTerminal) != 0) return;
-    if (SavedTerminal.c_cc[VSUSP] != 0x1A) return;
-    termios t = SavedTerminal;
-    t.c_cc[VSUSP] = _POSIX_VDISABLE;
-    if (tcsetattr(0, TCSANOW, &t) == 0) AdjustedTerminal = 0;
-}
-
-void HostRestoreTerminal() {
-    if (AdjustedTerminal >= 0) tcsetattr(AdjustedTerminal, TCSANOW, &SavedTerminal);
-    AdjustedTerminal = -1;
 }
 
 DosAnswer DosRead(uint16_t handle, void* buffer, uint16_t count) {

@@ -21,7 +21,8 @@ bool KnownSwitch(const CommandRules& rules, char c) {
     return false;
 }
 
-// "/X" pieces, each a switch of the program; the wrap width's value may follow its letter.
+// "/X" pieces, each a switch of the program; a value may follow the letter of the one that
+// takes it.
 bool IsSwitchRun(const CommandRules& rules, const std::string& text) {
     if (text.size() < 2 || text[0] != '/') return false;
     size_t at = 0;
@@ -29,7 +30,7 @@ bool IsSwitchRun(const CommandRules& rules, const std::string& text) {
         const size_t next = std::min(text.find('/', at + 1), text.size());
         const std::string piece = text.substr(at + 1, next - at - 1);
         if (piece.empty() || !KnownSwitch(rules, piece[0])) return false;
-        if (piece.size() > 1 && Upper(piece[0]) != 'W') return false;
+        if (piece.size() > 1 && Upper(piece[0]) != rules.ValueSwitch) return false;
         at = next;
     }
     return true;

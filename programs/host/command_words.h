@@ -10,6 +10,7 @@
 struct CommandRules {
     const char* Program;  // how messages name the program: "linetidy: ..."
     const char* Switches; // the switch characters the program knows, upper case, "?" aside
+    char ValueSwitch;     // the switch whose value follows it in the same word ("/W:80"), or 0
     // Words are file names (the converter): host paths are mapped, an empty word and a word
     // holding any control character are refused, and the names left are counted.
     bool WordsAreNames;

@@ -36,7 +36,7 @@ bool HelpRequestedInTail() {
 } // namespace
 
 // The tool knows no switch but /?; its words are keywords and program names.
-const CommandRules kProgramRules = {"corescan", "", false, 255, kNoSnapshot, nullptr, nullptr};
+const CommandRules kProgramRules = {"corescan", "", 0, false, 255, kNoSnapshot, nullptr, nullptr};
 
 void ProgramMain() {
     static HeapRecordStore store;

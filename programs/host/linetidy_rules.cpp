@@ -1,6 +1,5 @@
 // The converter's command line on the host: its switches, and its names counted as it will
 // read them.
-#include "common/command_tail.h"
 #include "linetidy/options.h"
 #include "programs/host/command_words.h"
 
@@ -10,11 +9,8 @@ uint8_t CountNames(const std::string& text) {
     CountedString tail;
     tail.Length = 0;
     AppendBytes(tail, text.data(), static_cast<uint16_t>(text.size()));
-    for (const char* s = kSwitchOrder; *s != 0; ++s)
-        if (FindSwitch(tail, *s) && *s == 'W') {
-            CountedString value;
-            TakeSwitchValue(tail, SwitchPosition, value);
-        }
+    FoundSwitches found;
+    TakeSwitches(tail, found);
     uint8_t names = 0;
     for (uint16_t i = 0; i < tail.Length; ++i)
         if (static_cast<uint8_t>(tail.Text[i]) > 32 &&
@@ -26,5 +22,5 @@ uint8_t CountNames(const std::string& text) {
 } // namespace
 
 // 87 is DOS's "invalid parameter"; the converter's exit codes are DOS error numbers.
-const CommandRules kProgramRules = {"linetidy", kSwitchOrder,       true,      2,
+const CommandRules kProgramRules = {"linetidy", kConverterSwitches, 'W',       true, 2,
                                     87,         DosDirectoryExists, CountNames};

@@ -140,6 +140,7 @@ TEST(FullDisk, ClosedPipeStops) {
                      StdinKind::Console, StdoutKind::File);
     EXPECT_EQ(got.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(dir / "rc"), "101\n");
+    EXPECT_TRUE(std::regex_match(got.err, kStop)) << got.err;
 }
 
 // A long output name on another device: its temporary file lies beside it, so the rename

@@ -152,6 +152,34 @@ TEST(HostPaths, ReachTheConverterWhole) {
     }
 }
 
+// A word with "/" that is no path of an existing directory keeps every "/" out of the switch
+// search: the missing directory is reported, and the file the switch search would have left of
+// the word (nodir.txt, ok.txtq) is not touched.
+TEST(HostPaths, AMissingDirectoryIsReportedNotSearchedForSwitches) {
+    struct Case {
+        const char* name;
+        std::string word;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"MissingDirectory", "nodir/q.txt", "nodir\\q.txt"},
+        {"UnknownSwitchGluedToAName", "ok.txt/X", "ok.txt\\X"},
+        {"KnownSwitchWithLettersGlued", "ok.txt/Uq", "ok.txt\\Uq"},
+    };
+    const Files before = {{"ok.txt", kText}, {"nodir.txt", kText}, {"ok.txtq", kText}};
+    for (const Case& c : cases)
+        CheckScenario({c.name,
+                       {c.word},
+                       StdinKind::Null,
+                       StdoutKind::File,
+                       "",
+                       before,
+                       kStartLine + Progress(c.shown),
+                       "\r\nError: Directory not Found while Opening " + c.shown + "\r\n",
+                       3,
+                       before});
+}
+
 // Words that a DOS command tail cannot carry are refused with one line before anything is
 // opened or created: the directory is left exactly as it was.
 TEST(HostCommandLine, RefusesWhatTheTailCannotCarry) {
