@@ -162,18 +162,20 @@ uint8_t* TabTo(uint8_t* line, uint8_t* o) {
 // limit, and answers where it stopped. Whole words are stored, so up to a word beyond the
 // copied bytes may be written.
 const uint8_t* CopyRun(const uint8_t* q, const uint8_t* limit, uint8_t*& o, Word mask) {
-    while (limit - q >= static_cast<ptrdiff_t>(sizeof(Word))) {
-        const Word w = LoadWord(q) & mask;
-        StoreWord(o, w);
+    constexpr ptrdiff_t kWord = sizeof(Word);
+    const ptrdiff_t whole = (limit - q) & ~(kWord - 1);
+    for (ptrdiff_t i = 0; i < whole; i += kWord) {
+        const Word w = LoadWord(q + i) & mask;
+        StoreWord(o + i, w);
         const Word low = LowBytes(w);
         if (low != 0) {
-            const unsigned k = TrailingZeros(low) / 8;
+            const ptrdiff_t k = i + TrailingZeros(low) / 8;
             o += k;
             return q + k;
         }
-        q += sizeof(Word);
-        o += sizeof(Word);
     }
+    q += whole;
+    o += whole;
     while (q < limit) {
         const uint8_t c = static_cast<uint8_t>(*q & mask);
         if (c < kBlank) break;
@@ -222,9 +224,42 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
     bool expanded = false;
     for (;;) {
         q = CopyRun(q, limit, o, s.Mask);
-        if (q == limit) break;
+        if (q == limit) {
+            // The line ends beyond the buffer, or it reached the width and wraps.
+            if (limit != start + s.Width) return nullptr;
+            const uint16_t cut = BreakPosition(start, s.Width, s.ByteMask);
+            const uint16_t kept = cut > 0 ? cut : s.Width;
+            o = expanded ? CopyExpanded(out, start, kept, s.ByteMask) : out + kept;
+            next = start + kept;
+            afterLF = false;
+            break;
+        }
         const uint8_t c = static_cast<uint8_t>(*q & s.ByteMask);
-        if (*q == kEndOfFile || c == kCR || c == kLF || c == 0) break;
+        if (c == kLF) {
+            next = q + 1;
+            afterLF = true;
+            break;
+        }
+        if (c == kCR) {
+            // CRs before an LF are part of that line end; a lone CR before an ordinary
+            // character ends the line by itself. Longer runs owe empty lines: the rules count
+            // them.
+            const uint8_t* r = q + 1;
+            while (r < fill && (*r & s.ByteMask) == kCR)
+                ++r;
+            if (r == fill) return nullptr;
+            if ((*r & s.ByteMask) == kLF) {
+                next = r + 1;
+                afterLF = true;
+            } else if (r == q + 1 && *r != kEndOfFile) {
+                next = r;
+                afterLF = false;
+            } else {
+                return nullptr;
+            }
+            break;
+        }
+        if (c == 0 || *q == kEndOfFile) return nullptr; // the rules drop it or end the input
         if (c == kTab && s.Tabs) {
             o = TabTo(out, o);
             expanded = true;
@@ -232,36 +267,6 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
             *o++ = c; // any other control character is an ordinary one
         }
         ++q;
-    }
-    if (q == limit) {
-        // The line ends beyond the buffer, or it reached the width and wraps.
-        if (limit != start + s.Width) return nullptr;
-        const uint16_t cut = BreakPosition(start, s.Width, s.ByteMask);
-        const uint16_t kept = cut > 0 ? cut : s.Width;
-        o = expanded ? CopyExpanded(out, start, kept, s.ByteMask) : out + kept;
-        next = start + kept;
-        afterLF = false;
-    } else if ((*q & s.ByteMask) == kLF) {
-        next = q + 1;
-        afterLF = true;
-    } else if ((*q & s.ByteMask) == kCR) {
-        // CRs before an LF are part of that line end; a lone CR before an ordinary character
-        // ends the line by itself. Longer runs owe empty lines: the rules count them.
-        const uint8_t* r = q + 1;
-        while (r < fill && (*r & s.ByteMask) == kCR)
-            ++r;
-        if (r == fill) return nullptr;
-        if ((*r & s.ByteMask) == kLF) {
-            next = r + 1;
-            afterLF = true;
-        } else if (r == q + 1 && *r != kEndOfFile) {
-            next = r;
-            afterLF = false;
-        } else {
-            return nullptr;
-        }
-    } else {
-        return nullptr; // a NUL or the end mark
     }
     while (o > out && o[-1] <= kBlank)
         --o;

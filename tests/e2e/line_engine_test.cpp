@@ -153,6 +153,48 @@ TEST_P(LineEngine, WrapsAcrossBufferRefills) {
     EXPECT_EQ(squeeze(words), squeeze(original));
 }
 
+// Lines of 99 characters and one shorter, so that what follows starts at offset `at`.
+std::string LinesUpTo(size_t at) {
+    std::string s;
+    while (s.size() + 101 <= at)
+        s += std::string(99, 'a') + "\n";
+    return s + std::string(at - s.size() - 1, 'c') + "\n";
+}
+
+// Every line end, and a wrap, straddling the end of the host's 256 KB input block (from a
+// pipe, wherever its reads happen to end), at several offsets of their bytes.
+TEST_P(LineEngine, LineEndsAcrossTheBlockEnd) {
+    const size_t block = 256 * 1024;
+    const std::vector<std::pair<std::string, std::string>> ends = {
+        {"\r\n", "\n"},      {"\r", "\n"},         {"\r\r\n", "\n"}, {"\n\r", "\n"},
+        {"\r\r", "\n\n"},    {"\r\r\r", "\n\n\n"}, {"\n\n", "\n\n"}, {"\n\r\r", "\n"},
+        {"\r" + kNUL, "\n"}, {kNUL + "\r\n", "\n"}};
+    for (size_t shift = 0; shift < 4; ++shift) {
+        const size_t at = block - shift;
+        std::vector<std::pair<std::string, std::string>> cases;
+        for (const auto& [end, lines] : ends)
+            cases.push_back({LinesUpTo(at - 3) + "bbb" + end + "tail\r\n",
+                             LinesUpTo(at - 3) + "bbb" + lines + "tail\n"});
+        // The blank that a wrap breaks at lies at the block's end; the line's last character
+        // (the 255th) comes after it.
+        cases.push_back({LinesUpTo(at - 253) + std::string(253, 'd') + " tail\n",
+                         LinesUpTo(at - 253) + std::string(253, 'd') + "\ntail\n"});
+        for (size_t i = 0; i < cases.size(); ++i) {
+            TempDir dir;
+            RunRequest r;
+            r.program = LinetidyPath();
+            r.cwd = dir.path();
+            r.args = {"/U"};
+            r.input = cases[i].first;
+            r.in = GetParam();
+            RunResult got = RunProgram(r);
+            SCOPED_TRACE("case " + std::to_string(i) + ", shift " + std::to_string(shift));
+            ASSERT_EQ(got.exitCode, 0);
+            ASSERT_EQ(got.out, cases[i].second);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(StandardInput, LineEngine,
                          ::testing::Values(StdinKind::Pipe, StdinKind::File), [](const auto& info) {
                              return info.param == StdinKind::Pipe ? std::string("Pipe")
