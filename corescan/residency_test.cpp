@@ -39,8 +39,10 @@ bool FindDeviceDriver(const CountedString& name) {
             Trim(device);
             if (Equal(device, name)) return true;
         }
-        const FarPointer next{arena.ReadWord(h.Segment, static_cast<uint16_t>(h.Offset + 2)),
-                              arena.ReadWord(h.Segment, h.Offset)};
+        // The next header's far pointer: offset word, then segment word.
+        const FarPointer next{
+            arena.ReadWord(h.Segment, static_cast<uint16_t>(h.Offset + kDeviceNext + 2)),
+            arena.ReadWord(h.Segment, static_cast<uint16_t>(h.Offset + kDeviceNext))};
         if (next.Offset == kDeviceChainEnd) return false;
         h = next;
         if (LinearOf(h) == mark) return false;
