@@ -8,9 +8,6 @@
 
 namespace corescan {
 
-BlockRecord* BlockListHead;
-BlockRecord* BlockListLast;
-
 namespace {
 
 // The MCB after the last record's block, its size read again from memory; 16-bit arithmetic.
@@ -24,28 +21,28 @@ bool WalkGoesOn(const BlockRecord& last) {
     return last.Signature == kMcbMiddle && NextMcb(last) > McbSegmentOf(last);
 }
 
-void AppendRecordOf(uint16_t mcb) {
+void AppendRecordOf(BlockList& list, uint16_t mcb, uint16_t dosVersion) {
     BlockRecord* record = NewBlockRecord();
-    BuildBlockRecord(*record, mcb);
-    BlockListLast->Next = record;
-    record->Prev = BlockListLast;
-    BlockListLast = record;
+    BuildBlockRecord(*record, mcb, dosVersion);
+    list.Last->Next = record;
+    record->Prev = list.Last;
+    list.Last = record;
 }
 
-void WalkChain() {
-    while (WalkGoesOn(*BlockListLast))
-        AppendNextBlock();
+void WalkChain(BlockList& list, uint16_t dosVersion) {
+    while (WalkGoesOn(*list.Last))
+        AppendNextBlock(list, dosVersion);
 }
 
-BlockRecord* RecordOfMcb(uint16_t mcb) {
-    for (BlockRecord* r = BlockListHead; r != nullptr; r = r->Next)
+BlockRecord* RecordOfMcb(const BlockList& list, uint16_t mcb) {
+    for (BlockRecord* r = list.Head; r != nullptr; r = r->Next)
         if (McbSegmentOf(*r) == mcb) return r;
     return nullptr;
 }
 
 } // namespace
 
-void BuildBlockRecord(BlockRecord& record, uint16_t mcb) {
+void BuildBlockRecord(BlockRecord& record, uint16_t mcb, uint16_t dosVersion) {
     ArenaAccess& arena = Arena();
     record.Next = nullptr;
     record.Prev = nullptr;
@@ -58,38 +55,34 @@ void BuildBlockRecord(BlockRecord& record, uint16_t mcb) {
     record.CommandLine.Length = 0;
     record.BlockType.Length = 0;
     record.UpperFollows = false;
-    ClassifyBlock(record);
+    ClassifyBlock(record, dosVersion);
 }
 
-void StartBlockList() {
-    ArenaAccess& arena = Arena();
+void StartBlockList(BlockList& list, uint16_t dosVersion) {
     BlockRecord* head = NewBlockRecord();
-    const FarPointer list = arena.GetListOfLists();
-    const uint16_t first =
-        arena.ReadWord(list.Segment, static_cast<uint16_t>(list.Offset - kListFirstMcb));
-    BuildBlockRecord(*head, first);
-    BlockListHead = head;
-    BlockListLast = head;
+    BuildBlockRecord(*head, FirstMcb(), dosVersion);
+    list.Head = head;
+    list.Last = head;
 }
 
-void AppendNextBlock() {
-    AppendRecordOf(NextMcb(*BlockListLast));
+void AppendNextBlock(BlockList& list, uint16_t dosVersion) {
+    AppendRecordOf(list, NextMcb(*list.Last), dosVersion);
 }
 
-void BuildBlockList() {
-    StartBlockList();
-    WalkChain();
+void BuildBlockList(BlockList& list, uint16_t dosVersion) {
+    StartBlockList(list, dosVersion);
+    WalkChain(list, dosVersion);
     const uint16_t u = FindUpperStart();
     if (u < 2) return;
     // With upper memory already linked, the walk above went on into the upper chain: the
     // separator then stands before the first block of it, and nothing is appended again.
-    if (BlockRecord* upper = RecordOfMcb(u)) {
+    if (BlockRecord* upper = RecordOfMcb(list, u)) {
         if (upper->Prev != nullptr) upper->Prev->UpperFollows = true;
         return;
     }
-    BlockListLast->UpperFollows = true;
-    AppendRecordOf(u);
-    WalkChain();
+    list.Last->UpperFollows = true;
+    AppendRecordOf(list, u, dosVersion);
+    WalkChain(list, dosVersion);
 }
 
 } // namespace corescan

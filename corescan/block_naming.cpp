@@ -4,7 +4,6 @@
 #include "common/upcase.h"
 #include "corescan/arena_access.h"
 #include "corescan/dos_structures.h"
-#include "corescan/tool_state.h"
 
 namespace corescan {
 
@@ -119,9 +118,9 @@ void BatchCommandLine(uint16_t segment, CountedString& line) {
     Trim(line);
 }
 
-void McbName(uint16_t segment, CountedString& name) {
+void McbName(uint16_t segment, uint16_t dosVersion, CountedString& name) {
     name.Length = 0;
-    if (DosVersion < 0x0400) return; // DOS 3 keeps no names in the MCB
+    if (dosVersion < 0x0400) return; // DOS 3 keeps no names in the MCB
     uint8_t bytes[kMcbNameLength];
     Arena().ReadBytes(McbOfBlock(segment), kMcbName, kMcbNameLength, bytes);
     AppendBytes(name, reinterpret_cast<const char*>(bytes), kMcbNameLength);
@@ -130,8 +129,8 @@ void McbName(uint16_t segment, CountedString& name) {
     Trim(name);
 }
 
-void OwnerName(uint16_t segment, CountedString& name) {
-    McbName(segment, name);
+void OwnerName(uint16_t segment, uint16_t dosVersion, CountedString& name) {
+    McbName(segment, dosVersion, name);
     if (EqualText(name, "UMB")) return;
     ArenaAccess& arena = Arena();
     if (arena.ReadByte(segment, 0) == 0) {
@@ -153,14 +152,14 @@ void OwnerName(uint16_t segment, CountedString& name) {
     DropDriveAndDirectories(name);
 }
 
-void ProgramNameFor(uint16_t segment, CountedString& name) {
+void ProgramNameFor(uint16_t segment, uint16_t dosVersion, CountedString& name) {
     if (IsShell(segment)) {
         Assign(name, "command.com");
         return;
     }
-    OwnerName(segment, name);
+    OwnerName(segment, dosVersion, name);
     FilterPrintable(name);
-    if (name.Length == 0) McbName(segment, name);
+    if (name.Length == 0) McbName(segment, dosVersion, name);
     UpcaseString(name);
 }
 

@@ -1,5 +1,6 @@
 // What a block is called: program names from environments, MCB names, batch files, and the text
-// filters the names pass. Every value is read live through the arena.
+// filters the names pass. Every value is read live through the arena; the DOS version is the
+// run's (ToolState), handed to the names that depend on it.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +21,13 @@ void BatchFileName(uint16_t segment, CountedString& name);
 bool IsBatchBlock(uint16_t segment);
 // The parameters the batch file was started with.
 void BatchCommandLine(uint16_t segment, CountedString& line);
-// The owner name of the MCB before the block (DOS 4.0 and later), at most 8 bytes.
-void McbName(uint16_t segment, CountedString& name);
+// The owner name of the MCB before the block, at most 8 bytes; empty before DOS 4.0 (dosVersion
+// is major × 256 + minor).
+void McbName(uint16_t segment, uint16_t dosVersion, CountedString& name);
 // "UMB", a batch file's name, or the program file named at the end of a PSP's environment.
-void OwnerName(uint16_t segment, CountedString& name);
+void OwnerName(uint16_t segment, uint16_t dosVersion, CountedString& name);
 // The name shown for the program at segment, upper-cased; the shell is "command.com".
-void ProgramNameFor(uint16_t segment, CountedString& name);
+void ProgramNameFor(uint16_t segment, uint16_t dosVersion, CountedString& name);
 // A text longer than width is cut to width - 2 bytes and ends in "..".
 void ShortenWithDots(CountedString& text, uint8_t width);
 

@@ -21,16 +21,16 @@ void StoreName(BlockRecord& record, const char* text) {
     StoreField(record.ProgramName, s);
 }
 
-void StoreProgramNameFor(BlockRecord& record, uint16_t segment) {
+void StoreProgramNameFor(BlockRecord& record, uint16_t segment, uint16_t dosVersion) {
     CountedString name;
-    ProgramNameFor(segment, name);
+    ProgramNameFor(segment, dosVersion, name);
     StoreField(record.ProgramName, name);
 }
 
-void ClassifyProgram(BlockRecord& record) {
+void ClassifyProgram(BlockRecord& record, uint16_t dosVersion) {
     ArenaAccess& arena = Arena();
     const uint16_t s = record.Segment;
-    StoreProgramNameFor(record, s);
+    StoreProgramNameFor(record, s, dosVersion);
     if (record.ProgramName.Length == 0) StoreName(record, "??");
     StoreText(record.BlockType, "Prog");
     record.Parent = arena.ReadWord(s, kPspParent);
@@ -65,13 +65,13 @@ void ClassifyBatch(BlockRecord& record) {
 
 } // namespace
 
-void ClassifyBlock(BlockRecord& record) {
+void ClassifyBlock(BlockRecord& record, uint16_t dosVersion) {
     ArenaAccess& arena = Arena();
     const uint16_t s = record.Segment;
     const uint16_t o = record.Owner;
     // The first case that applies decides; the program test looks at the block's own PSP first.
     if (IsPsp(s)) {
-        ClassifyProgram(record);
+        ClassifyProgram(record, dosVersion);
     } else if (o == 0) {
         StoreName(record, "-- free --");
     } else if (arena.ReadWord(o, kPspEnvironment) == s) {
@@ -80,15 +80,15 @@ void ClassifyBlock(BlockRecord& record) {
             StoreName(record, "- Master -");
         } else {
             StoreText(record.BlockType, "Env");
-            StoreProgramNameFor(record, o);
+            StoreProgramNameFor(record, o, dosVersion);
         }
     } else if (IsShell(o) && arena.ReadByte(s, kBatchMark) == 0) {
         ClassifyBatch(record);
     } else if (IsPsp(o)) {
         StoreText(record.BlockType, "data");
-        StoreProgramNameFor(record, o);
+        StoreProgramNameFor(record, o, dosVersion);
     }
-    if (record.ProgramName.Length == 0) StoreProgramNameFor(record, s);
+    if (record.ProgramName.Length == 0) StoreProgramNameFor(record, s, dosVersion);
 }
 
 } // namespace corescan

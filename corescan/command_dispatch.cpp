@@ -40,27 +40,27 @@ void SplitFirstWord(CountedString& s, CountedString& word) {
     Trim(s);
 }
 
-void DispatchCommand() {
+void DispatchCommand(const ToolState& tool, const BlockList& list) {
     Trim(CommandTail);
-    if (HelpRequested) ShowHelpAndExit();
+    if (HelpRequested) ShowHelpAndExit(tool);
     if (CommandTail.Length == 0) {
-        PrintMemoryMap();
+        PrintMemoryMap(list, tool.DosVersion);
         return;
     }
     CountedString word;
     SplitFirstWord(CommandTail, word);
     UpcaseString(word);
     if (EqualText(word, "FREE")) {
-        FreeEnvironments();
+        FreeEnvironments(list, tool.DosVersion);
         return;
     }
     if (EqualText(word, "RESFIND")) {
         CountedString name;
         SplitFirstWord(CommandTail, name);
-        ResidencyTest(name);
+        ResidencyTest(name, list, tool);
     }
     if (EqualText(word, "SIZE")) ExitWithOwnSize();
-    ShowHelpAndExit();
+    ShowHelpAndExit(tool);
 }
 
 } // namespace corescan

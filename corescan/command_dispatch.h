@@ -2,12 +2,15 @@
 #pragma once
 
 #include "common/counted_string.h"
+#include "corescan/block_list.h"
+#include "corescan/tool_state.h"
 
 namespace corescan {
 
 // Takes the first blank-separated word off s (trimmed before and after) and returns it.
 void SplitFirstWord(CountedString& s, CountedString& word);
-// Returns after the listing and FREE; every other command ends the program itself.
-void DispatchCommand();
+// Returns after the listing and FREE; every other command ends the program itself. Only the
+// command tail is changed (trimmed and split).
+void DispatchCommand(const ToolState& tool, const BlockList& list);
 
 } // namespace corescan

@@ -6,18 +6,23 @@
 #include "corescan/block_list.h"
 #include "corescan/command_dispatch.h"
 #include "corescan/identify_program.h"
+#include "corescan/tool_state.h"
 #include "corescan/upper_memory.h"
 
 namespace corescan {
 
 void RunCorescan() {
+    // The run's state: who the tool is, and the blocks of memory. Every field is set before it
+    // is read, by IdentifyProgram and BuildBlockList.
+    ToolState tool;
+    BlockList list;
     XmsDetect();
     InitUpcaseTable();
     InitCommandTail();
-    IdentifyProgram();
+    IdentifyProgram(tool);
     // Built for every command, the help screen and SIZE included.
-    BuildBlockList();
-    DispatchCommand();
+    BuildBlockList(list, tool.DosVersion);
+    DispatchCommand(tool, list);
     EndProgram(0);
 }
 

@@ -3,7 +3,6 @@
 #include "common/message.h"
 #include "common/string_routines.h"
 #include "corescan/arena_access.h"
-#include "corescan/block_list.h"
 #include "corescan/block_naming.h"
 #include "corescan/dos_structures.h"
 
@@ -13,7 +12,7 @@ void FreeDosBlock(uint16_t segment) {
     if (segment != 0) (void)Arena().ReleaseBlock(segment);
 }
 
-void FreeEnvironments() {
+void FreeEnvironments(const BlockList& list, uint16_t dosVersion) {
     ArenaAccess& arena = Arena();
     const uint16_t own = arena.OwnPsp();
     WriteLineEnd();
@@ -21,14 +20,14 @@ void FreeEnvironments() {
     // paragraphs, so the total stays far below 2^31 bytes.
     uint32_t totalParagraphs = 0;
     uint32_t count = 0;
-    for (const BlockRecord* r = BlockListHead; r != nullptr; r = r->Next) {
+    for (const BlockRecord* r = list.Head; r != nullptr; r = r->Next) {
         CountedString type;
         LoadField(type, r->BlockType);
         // The shell's master environment is "MEnv" and the tool's own stays.
         if (!EqualText(type, "Env") || r->Owner == own) continue;
         // Named while the environment is still there.
         CountedString name;
-        ProgramNameFor(r->Owner, name);
+        ProgramNameFor(r->Owner, dosVersion, name);
         if (name.Length == 0) HexWord(r->Owner, name);
         if (name.Length > 12) name.Length = 12;
         while (name.Length < 12)

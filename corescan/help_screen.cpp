@@ -1,7 +1,6 @@
 #include "corescan/help_screen.h"
 
 #include "common/message.h"
-#include "corescan/tool_state.h"
 
 namespace corescan {
 
@@ -44,12 +43,12 @@ void PrintResidencyUsage() {
     WriteLines(kLines, sizeof kLines / sizeof kLines[0]);
 }
 
-void ShowHelpAndExit() {
+void ShowHelpAndExit(const ToolState& tool) {
     WriteLineEnd();
     WriteText("Quillon ");
-    WriteString(ProgramTitle);
+    WriteString(tool.ProgramTitle);
     WriteLine(" * Version 1.6 * Release Date: 06-14-97");
-    if (ResidencyMode)
+    if (tool.ResidencyMode)
         PrintResidencyUsage();
     else
         PrintMainHelp();

@@ -1,9 +1,12 @@
 // The title and help screens of both program names.
 #pragma once
 
+#include "corescan/tool_state.h"
+
 namespace corescan {
 
-[[noreturn]] void ShowHelpAndExit();
+// The title and the usage follow the name the tool was started under.
+[[noreturn]] void ShowHelpAndExit(const ToolState& tool);
 void PrintMainHelp();
 void PrintResidencyUsage();
 

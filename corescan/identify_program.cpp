@@ -3,7 +3,6 @@
 #include "common/command_tail.h"
 #include "common/upcase.h"
 #include "corescan/arena_access.h"
-#include "corescan/tool_state.h"
 #include "platform/dos.h"
 
 namespace corescan {
@@ -31,17 +30,17 @@ void EnvironmentValue(const char* environment, const char* name, CountedString& 
     }
 }
 
-void IdentifyProgram() {
+void IdentifyProgram(ToolState& tool) {
     CountedString path;
     ProgramPath(path);
-    ResidencyMode = Find(path, "RESFIND") > 0; // case-sensitive, directories included
-    Assign(ProgramTitle, ResidencyMode ? "RESFIND" : "CORESCAN");
+    tool.ResidencyMode = Find(path, "RESFIND") > 0; // case-sensitive, directories included
+    Assign(tool.ProgramTitle, tool.ResidencyMode ? "RESFIND" : "CORESCAN");
     const uint16_t ax = Arena().GetDosVersion();
-    DosVersion = static_cast<uint16_t>((ax & 0xFF) << 8 | ax >> 8);
+    tool.DosVersion = static_cast<uint16_t>((ax & 0xFF) << 8 | ax >> 8);
     CountedString os;
     EnvironmentValue(ProcessEnvironment(), "OS", os);
-    if (EqualText(os, "DRDOS")) DosVersion = 0x0500;
-    if (ResidencyMode) InsertText(CommandTail, 1, "RESFIND ");
+    if (EqualText(os, "DRDOS")) tool.DosVersion = 0x0500;
+    if (tool.ResidencyMode) InsertText(CommandTail, 1, "RESFIND ");
 }
 
 } // namespace corescan

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "common/counted_string.h"
+#include "corescan/tool_state.h"
 
 namespace corescan {
 
-// Sets ResidencyMode, ProgramTitle and DosVersion; under the name RESFIND puts the keyword in
-// front of the command tail.
-void IdentifyProgram();
+// Fills every field of the record (the version from the arena); under the name RESFIND puts the
+// keyword in front of the command tail.
+void IdentifyProgram(ToolState& tool);
 // The value of the variable name (given in upper case) in an environment block of "NAME=value"
 // strings ended by an empty one; empty when it is not set. Names compare in upper case.
 void EnvironmentValue(const char* environment, const char* name, CountedString& value);

@@ -4,7 +4,6 @@
 #include "common/message.h"
 #include "common/string_routines.h"
 #include "corescan/arena_access.h"
-#include "corescan/block_list.h"
 #include "corescan/block_naming.h"
 #include "corescan/dos_structures.h"
 
@@ -31,7 +30,7 @@ void AppendSize(CountedString& s, uint32_t bytes) {
 
 } // namespace
 
-void PrintBlockRow(const BlockRecord& r) {
+void PrintBlockRow(const BlockRecord& r, uint16_t dosVersion) {
     CountedString row;
     row.Length = 0;
     AppendHex(row, r.Segment);
@@ -61,7 +60,7 @@ void PrintBlockRow(const BlockRecord& r) {
         Append(rest, ' ');
         if (IsPsp(r.Parent) || IsBatchBlock(r.Parent)) {
             CountedString name;
-            ProgramNameFor(r.Parent, name);
+            ProgramNameFor(r.Parent, dosVersion, name);
             AppendString(rest, name);
         }
     }
@@ -84,13 +83,13 @@ void CountListingLine(uint8_t& counter) {
     }
 }
 
-void PrintMemoryMap() {
+void PrintMemoryMap(const BlockList& list, uint16_t dosVersion) {
     WriteLineEnd();
     WriteLine("Blk  Own    Size Program Name Type Parent Program    Command Line Parameters");
     WriteLine("---- ---- ------ ------------ ---- ----------------- --------------------------");
     uint8_t counter = 4;
-    for (const BlockRecord* r = BlockListHead; r != nullptr; r = r->Next) {
-        PrintBlockRow(*r);
+    for (const BlockRecord* r = list.Head; r != nullptr; r = r->Next) {
+        PrintBlockRow(*r, dosVersion);
         CountListingLine(counter);
         if (r->UpperFollows) {
             WriteLineEnd();

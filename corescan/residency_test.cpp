@@ -5,7 +5,6 @@
 #include "common/string_routines.h"
 #include "common/upcase.h"
 #include "corescan/arena_access.h"
-#include "corescan/block_list.h"
 #include "corescan/dos_structures.h"
 #include "corescan/help_screen.h"
 
@@ -40,8 +39,10 @@ bool FindDeviceDriver(const CountedString& name) {
             Trim(device);
             if (Equal(device, name)) return true;
         }
-        const FarPointer next{arena.ReadWord(h.Segment, static_cast<uint16_t>(h.Offset + 2)),
-                              arena.ReadWord(h.Segment, h.Offset)};
+        // The next header's far pointer: offset word, then segment word.
+        const FarPointer next{
+            arena.ReadWord(h.Segment, static_cast<uint16_t>(h.Offset + kDeviceNext + 2)),
+            arena.ReadWord(h.Segment, static_cast<uint16_t>(h.Offset + kDeviceNext))};
         if (next.Offset == kDeviceChainEnd) return false;
         h = next;
         if (LinearOf(h) == mark) return false;
@@ -53,14 +54,14 @@ bool FindDeviceDriver(const CountedString& name) {
     }
 }
 
-void ResidencyTest(CountedString& name) {
+void ResidencyTest(CountedString& name, const BlockList& list, const ToolState& tool) {
     UpcaseString(name);
     CountedString wanted;
     JustName(name, wanted);
-    if (wanted.Length == 0 || FindChar(wanted, '/') > 0 || HelpRequested) ShowHelpAndExit();
+    if (wanted.Length == 0 || FindChar(wanted, '/') > 0 || HelpRequested) ShowHelpAndExit(tool);
     CountedString stored;
     CountedString stem;
-    for (const BlockRecord* r = BlockListHead; r != nullptr; r = r->Next) {
+    for (const BlockRecord* r = list.Head; r != nullptr; r = r->Next) {
         LoadField(stored, r->ProgramName);
         JustName(stored, stem);
         if (Equal(stem, wanted)) EndProgram(1);

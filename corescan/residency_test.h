@@ -3,11 +3,14 @@
 #pragma once
 
 #include "common/counted_string.h"
+#include "corescan/block_list.h"
+#include "corescan/tool_state.h"
 
 namespace corescan {
 
-// Ends the program: 1 when found, 0 when not; the help screen for a name it cannot use.
-[[noreturn]] void ResidencyTest(CountedString& name);
+// Ends the program: 1 when a record of the list or a device carries the name, 0 when none
+// does; the help screen (of the tool's name) for a name it cannot use.
+[[noreturn]] void ResidencyTest(CountedString& name, const BlockList& list, const ToolState& tool);
 // True when a character device of that (upper-case) name is in the DOS device chain.
 bool FindDeviceDriver(const CountedString& name);
 

@@ -147,6 +147,26 @@ void SetKey(SnapshotProblem& problem, const Text& key) {
                 key.Length > kCountedMax ? kCountedMax : static_cast<uint16_t>(key.Length));
 }
 
+// What each fault says, in the order of SnapshotFault; a fault about one key names it last.
+struct FaultText {
+    const char* Text;
+    bool NamesKey;
+};
+
+const FaultText kFaultTexts[] = {
+    {"no fault", false},
+    {"not a DOS memory snapshot (the first line must be \"DOS-MEMORY-SNAPSHOT 1\")", false},
+    {"the header does not end with an empty line", false},
+    {"not of the form key=value", false},
+    {"repeated key ", true},
+    {"bad value for ", true},
+    {"missing key ", true},
+    {"the memory image is longer than 1114096 bytes", false},
+};
+static_assert(sizeof kFaultTexts / sizeof kFaultTexts[0] ==
+                  static_cast<uint8_t>(SnapshotFault::ImageTooLong) + 1u,
+              "one text for every fault");
+
 bool Fail(SnapshotProblem& problem, SnapshotFault fault, uint32_t line) {
     problem.Fault = fault;
     problem.Line = line;
@@ -218,36 +238,9 @@ void DescribeSnapshotProblem(const SnapshotProblem& problem, CountedString& text
         AppendDecimal(text, problem.Line);
         AppendText(text, ": ");
     }
-    switch (problem.Fault) {
-    case SnapshotFault::None:
-        AppendText(text, "no fault");
-        break;
-    case SnapshotFault::BadFirstLine:
-        AppendText(text,
-                   "not a DOS memory snapshot (the first line must be \"DOS-MEMORY-SNAPSHOT 1\")");
-        break;
-    case SnapshotFault::NoEndOfHeader:
-        AppendText(text, "the header does not end with an empty line");
-        break;
-    case SnapshotFault::NotKeyValue:
-        AppendText(text, "not of the form key=value");
-        break;
-    case SnapshotFault::RepeatedKey:
-        AppendText(text, "repeated key ");
-        AppendString(text, problem.Key);
-        break;
-    case SnapshotFault::BadValue:
-        AppendText(text, "bad value for ");
-        AppendString(text, problem.Key);
-        break;
-    case SnapshotFault::MissingKey:
-        AppendText(text, "missing key ");
-        AppendString(text, problem.Key);
-        break;
-    case SnapshotFault::ImageTooLong:
-        AppendText(text, "the memory image is longer than 1114096 bytes");
-        break;
-    }
+    const FaultText& fault = kFaultTexts[static_cast<uint8_t>(problem.Fault)];
+    AppendText(text, fault.Text);
+    if (fault.NamesKey) AppendString(text, problem.Key);
 }
 
 } // namespace corescan

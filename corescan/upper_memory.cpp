@@ -5,8 +5,6 @@
 
 namespace corescan {
 
-uint16_t FirstMcb;
-
 namespace {
 
 // One bit per paragraph: a chain already followed from here to its failure. The outcome from a
@@ -44,9 +42,15 @@ void XmsDetect() {
     Arena().XmsDetect();
 }
 
-uint16_t FindLinkedUpperStart() {
+uint16_t FirstMcb() {
     ArenaAccess& arena = Arena();
-    uint16_t s = FirstMcb;
+    const FarPointer list = arena.GetListOfLists();
+    return arena.ReadWord(list.Segment, static_cast<uint16_t>(list.Offset - kListFirstMcb));
+}
+
+uint16_t FindLinkedUpperStart(uint16_t firstMcb) {
+    ArenaAccess& arena = Arena();
+    uint16_t s = firstMcb;
     for (;;) {
         // Tested before the signature: the first MCB above 9FFFh counts whatever it holds.
         if (s > kLastConventionalMcb) return s;
@@ -71,13 +75,12 @@ uint16_t ScanForUpperChain() {
 
 uint16_t FindUpperStart() {
     ArenaAccess& arena = Arena();
-    const FarPointer list = arena.GetListOfLists();
-    FirstMcb = arena.ReadWord(list.Segment, static_cast<uint16_t>(list.Offset - kListFirstMcb));
+    const uint16_t first = FirstMcb();
     uint16_t u = 0;
     if (arena.GetUmbLinkState() != 0) {
-        u = FindLinkedUpperStart();
+        u = FindLinkedUpperStart(first);
     } else if (arena.SetUmbLinkState(1) == 0) {
-        u = FindLinkedUpperStart();
+        u = FindLinkedUpperStart(first);
         (void)arena.SetUmbLinkState(0); // left unlinked, as it was found
     }
     if (u != 0) return u;

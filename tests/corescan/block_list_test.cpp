@@ -84,9 +84,8 @@ TEST(UpperMemoryThroughDosLink, FirstMcbAboveConventionalCountsWhateverItsSignat
     m.SetUmbLinkMcb(0x9FFF);
     m.WriteMcb(0xC800, 'X', 0x0008, 0x0010);
     TestMachine machine(m);
-    corescan::FirstMcb = 0x0100;
     ASSERT_EQ(machine.arena().SetUmbLinkState(1), 0);
-    EXPECT_EQ(corescan::FindLinkedUpperStart(), 0xC800);
+    EXPECT_EQ(corescan::FindLinkedUpperStart(0x0100), 0xC800);
     ASSERT_EQ(machine.arena().SetUmbLinkState(0), 0);
     const auto list = machine.BuildList();
     // The record is built and kept, and the walk of the upper chain ends on it.
@@ -262,8 +261,7 @@ TEST(LoopingChain, LinkedWalkThatStopsClimbingFindsNoUpperMemory) {
     m.WriteMcb(0x4000, 'M', 0x0008, 0x0FFF);
     m.WriteMcb(0x5000, 'Q', 0x0008, 0xEFFF); // not 'Z': the linked walk goes on, back to 4000h
     TestMachine machine(m);
-    corescan::FirstMcb = 0x4000;
-    EXPECT_EQ(corescan::FindLinkedUpperStart(), 0);
+    EXPECT_EQ(corescan::FindLinkedUpperStart(0x4000), 0);
 }
 
 TEST(LoopingChain, UpperWalkEndsToo) {

@@ -5,7 +5,6 @@
 #include "corescan/block_list.h"
 #include "corescan/block_naming.h"
 #include "corescan/classify_block.h"
-#include "corescan/tool_state.h"
 #include "dos6_arena.h"
 #include "test_machine.h"
 #include "tests/support/counted_text.h"
@@ -14,9 +13,9 @@ using corescan::BlockRecord;
 
 namespace {
 
-BlockRecord Classified(uint16_t mcb) {
+BlockRecord Classified(const TestMachine& machine, uint16_t mcb) {
     BlockRecord r{};
-    corescan::BuildBlockRecord(r, mcb);
+    corescan::BuildBlockRecord(r, mcb, machine.dosVersion());
     return r;
 }
 
@@ -94,7 +93,7 @@ TEST_P(ProgramNaming, NameAndCommandLine) {
     const ProgramCase& c = GetParam();
     OneProgram p(c.path, c.tail, c.mcbName);
     TestMachine machine(p.m);
-    const BlockRecord r = Classified(0x0FFF);
+    const BlockRecord r = Classified(machine, 0x0FFF);
     EXPECT_EQ(TypeOf(r), "Prog");
     EXPECT_EQ(r.Parent, 0x0800);
     EXPECT_EQ(NameOf(r), c.expectName);
@@ -125,7 +124,7 @@ TEST(ProgramNaming, TailLongerThan127IsEmpty) {
     OneProgram p("A.COM", " x");
     p.m.PokeByte(p.psp, 0x80, 128);
     TestMachine machine(p.m);
-    EXPECT_EQ(CommandLineOf(Classified(0x0FFF)), "");
+    EXPECT_EQ(CommandLineOf(Classified(machine, 0x0FFF)), "");
 }
 
 struct ReleasedCase {
@@ -146,7 +145,7 @@ TEST_P(ReleasedEnvironment, NameFallsBackToTheMcb) {
     else
         p.m.PokeWord(0x0EFF, 1, 0);
     TestMachine machine(p.m);
-    EXPECT_EQ(NameOf(Classified(0x0FFF)), c.expectName);
+    EXPECT_EQ(NameOf(Classified(machine, 0x0FFF)), c.expectName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReleasedEnvironment,
@@ -160,7 +159,7 @@ TEST(EnvironmentOwnership, LastBlockOfTheChainDoesNotName) {
     OneProgram p("C:\\SK.COM", "");
     p.m.PokeByte(0x0EFF, 0, 'Z'); // the environment's MCB must be an 'M' block
     TestMachine machine(p.m);
-    EXPECT_EQ(NameOf(Classified(0x0FFF)), "SK");
+    EXPECT_EQ(NameOf(Classified(machine, 0x0FFF)), "SK");
 }
 
 TEST(EnvironmentOwnership, ScanStaysInsideTheBlock) {
@@ -172,7 +171,7 @@ TEST(EnvironmentOwnership, ScanStaysInsideTheBlock) {
     machine.arena().fenceFrom = 0xF000 + 32;
     machine.arena().fenceTo = 0xF000 + 64;
     CountedString name;
-    corescan::OwnerName(p.psp, name);
+    corescan::OwnerName(p.psp, machine.dosVersion(), name);
     EXPECT_EQ(Text(name), "");
     EXPECT_EQ(machine.arena().fenceReads, 0u);
 }
@@ -183,7 +182,7 @@ TEST(EnvironmentOwnership, PathEndsAtTheBlockEnd) {
     p.m.PokeBytes(p.env, 0, std::string("A=1\0\0\x01\x00PROGRAMNAME.EXE", 22));
     TestMachine machine(p.m);
     CountedString name;
-    corescan::OwnerName(p.psp, name);
+    corescan::OwnerName(p.psp, machine.dosVersion(), name);
     EXPECT_EQ(Text(name), "PROGRAMNA"); // the path's bytes up to the block's 16th
 }
 
@@ -218,7 +217,7 @@ TEST(FreeBlocks, OldPspInAFreeBlockIsNoProgram) {
     m.WriteMcb(0x0FFF, 'M', 0, 0x0100, "OLD");
     m.WritePsp(0x1000, 0x0800, 0x0F00, " x");
     TestMachine machine(m);
-    ExpectRecord(Classified(0x0FFF), {"-- free --", "", 0, ""});
+    ExpectRecord(Classified(machine, 0x0FFF), {"-- free --", "", 0, ""});
     EXPECT_FALSE(corescan::IsPsp(0x1000));
 }
 
@@ -228,11 +227,11 @@ TEST(DosBlocks, BlockOfNoProgramIsNamedByItsMcbUnderDos4AndLater) {
     m.PokeByte(0x1000, 0, 0xE9);
     {
         TestMachine machine(m);
-        ExpectRecord(Classified(0x0FFF), {"SC", "", 0, ""});
+        ExpectRecord(Classified(machine, 0x0FFF), {"SC", "", 0, ""});
     }
     m.SetDosVersion(3, 30);
     TestMachine machine(m);
-    ExpectRecord(Classified(0x0FFF), {"", "", 0, ""});
+    ExpectRecord(Classified(machine, 0x0FFF), {"", "", 0, ""});
 }
 
 TEST(UmbName, McbNamedUmbWinsOverABatchName) {
@@ -241,11 +240,11 @@ TEST(UmbName, McbNamedUmbWinsOverABatchName) {
     m.WriteBatchContext(0xD000, 0, "C:\\JUNK.BAT", "");
     {
         TestMachine machine(m);
-        EXPECT_EQ(NameOf(Classified(0xCFFF)), "UMB");
+        EXPECT_EQ(NameOf(Classified(machine, 0xCFFF)), "UMB");
     }
     m.SetDosVersion(3, 30); // no MCB names: "UMB" is not seen
     TestMachine machine(m);
-    EXPECT_EQ(NameOf(Classified(0xCFFF)), "JUNK.BAT");
+    EXPECT_EQ(NameOf(Classified(machine, 0xCFFF)), "JUNK.BAT");
 }
 
 struct BatchCase {
@@ -266,7 +265,7 @@ TEST_P(BatchBlocks, NameParentAndParameters) {
     m.WriteMcb(0x0FFF, 'M', 0x0800, 0x0020);
     m.WriteBatchContext(0x1000, 0x0ABC, c.path, c.parameters);
     TestMachine machine(m);
-    const BlockRecord r = Classified(0x0FFF);
+    const BlockRecord r = Classified(machine, 0x0FFF);
     ExpectRecord(r, {c.expectName, "Bat", 0x0ABC, c.expectLine});
     EXPECT_EQ(corescan::IsBatchBlock(0x1000), !c.expectName.empty());
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-std::string FreeAndCapture() {
+std::string FreeAndCapture(const TestMachine& machine) {
     ::testing::internal::CaptureStdout();
-    corescan::FreeEnvironments();
+    corescan::FreeEnvironments(machine.list(), machine.dosVersion());
     FlushMessages();
     return ::testing::internal::GetCapturedStdout();
 }
@@ -23,7 +23,7 @@ TEST(FreeEnvironments, ReleasesOtherProgramsEnvironmentsAndMarksTheirOwners) {
     TestMachine machine(a.memory);
     machine.BuildList();
     const std::vector<uint8_t> before = machine.arena().Image();
-    FreeAndCapture();
+    FreeAndCapture(machine);
     RecordingArena& arena = machine.arena();
     EXPECT_EQ(arena.releases, (std::vector<uint16_t>{a.skEnvironment, a.mouseEnvironment}));
     EXPECT_EQ(arena.ReadWord(a.sk, 0x2C), a.sk);
@@ -54,11 +54,10 @@ TEST(FreeEnvironments, SecondRunFindsNothingAndNamesOwnersByTheirMcb) {
     Dos6Arena a = BuildDos6Arena();
     TestMachine machine(a.memory);
     machine.BuildList();
-    FreeAndCapture();
+    FreeAndCapture(machine);
     // A new run over the changed memory.
-    corescan::BlockListHead = nullptr;
     const auto list = machine.BuildList();
-    EXPECT_EQ(FreeAndCapture(), "\r\n0 bytes recovered in 0 memory blocks.\r\n");
+    EXPECT_EQ(FreeAndCapture(machine), "\r\n0 bytes recovered in 0 memory blocks.\r\n");
     auto nameAt = [&](uint16_t segment) {
         for (const corescan::BlockRecord* r : list)
             if (r->Segment == segment) return NameOf(*r);
@@ -76,7 +75,7 @@ TEST(FreeEnvironments, ReleaseThatDosRefusesIsCountedAllTheSame) {
     a.memory.PokeByte(a.skEnvironment - 1, 0, 'x');
     TestMachine damaged(a.memory);
     damaged.BuildList();
-    const std::string out = FreeAndCapture();
+    const std::string out = FreeAndCapture(damaged);
     EXPECT_NE(out.find("512 bytes recovered in 2 memory blocks."), std::string::npos) << out;
     EXPECT_EQ(damaged.arena().ReadWord(a.sk, 0x2C), a.sk);
 }

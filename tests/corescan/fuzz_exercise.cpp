@@ -9,7 +9,6 @@
 #include "corescan/free_environments.h"
 #include "corescan/memory_map.h"
 #include "corescan/residency_test.h"
-#include "corescan/tool_state.h"
 #include "test_machine.h"
 
 void ExerciseImage(std::vector<uint8_t>& image, const corescan::MachineAnswers& answers) {
@@ -18,24 +17,24 @@ void ExerciseImage(std::vector<uint8_t>& image, const corescan::MachineAnswers& 
     InitUpcaseTable();
     corescan::UseArena(arena);
     corescan::UseRecordStore(store);
-    const uint16_t ax = answers.DosVersionAx;
-    corescan::DosVersion = static_cast<uint16_t>((ax & 0xFF) << 8 | ax >> 8);
+    const uint16_t dosVersion = DosVersionOf(answers);
     arena.XmsDetect();
-    corescan::BuildBlockList();
+    corescan::BlockList list{};
+    corescan::BuildBlockList(list, dosVersion);
     CountedString name;
-    for (corescan::BlockRecord* r = corescan::BlockListHead; r != nullptr; r = r->Next) {
+    for (corescan::BlockRecord* r = list.Head; r != nullptr; r = r->Next) {
         if (r->Parent != 0) {
             (void)corescan::IsPsp(r->Parent);
             (void)corescan::IsBatchBlock(r->Parent);
-            corescan::ProgramNameFor(r->Parent, name);
+            corescan::ProgramNameFor(r->Parent, dosVersion, name);
         }
-        corescan::ProgramNameFor(r->Owner, name);
+        corescan::ProgramNameFor(r->Owner, dosVersion, name);
     }
     Assign(name, "LPT3");
     (void)corescan::FindDeviceDriver(name);
     // The listing and FREE, with standard output sent nowhere by the caller; no pauses.
     arena.WriteWord(corescan::kBiosDataSegment, corescan::kBiosRowCount, 0);
-    corescan::PrintMemoryMap();
-    corescan::FreeEnvironments();
+    corescan::PrintMemoryMap(list, dosVersion);
+    corescan::FreeEnvironments(list, dosVersion);
     FlushMessages();
 }

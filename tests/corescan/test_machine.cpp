@@ -2,7 +2,6 @@
 
 #include "common/upcase.h"
 #include "corescan/arena_access.h"
-#include "corescan/tool_state.h"
 
 RecordingArena::RecordingArena(const MemoryImageBuilder& memory)
     : ImageBytes{memory.Image()},
@@ -40,23 +39,25 @@ TestMachine::TestMachine(const MemoryImageBuilder& memory)
     InitUpcaseTable(); // as the start-up does
     corescan::UseArena(*arena_);
     corescan::UseRecordStore(store_);
-    const uint16_t ax = memory.Answers().DosVersionAx;
-    corescan::DosVersion = static_cast<uint16_t>((ax & 0xFF) << 8 | ax >> 8);
-    corescan::BlockListHead = nullptr;
-    corescan::BlockListLast = nullptr;
+    dosVersion_ = DosVersionOf(memory.Answers());
 }
 
 std::vector<corescan::BlockRecord*> TestMachine::BuildList() {
     arena_->XmsDetect();
-    corescan::BuildBlockList();
-    return ListRecords();
+    corescan::BuildBlockList(list_, dosVersion_);
+    return ListRecords(list_);
 }
 
-std::vector<corescan::BlockRecord*> ListRecords() {
-    std::vector<corescan::BlockRecord*> list;
-    for (corescan::BlockRecord* r = corescan::BlockListHead; r != nullptr; r = r->Next)
-        list.push_back(r);
-    return list;
+uint16_t DosVersionOf(const corescan::MachineAnswers& answers) {
+    const uint16_t ax = answers.DosVersionAx;
+    return static_cast<uint16_t>((ax & 0xFF) << 8 | ax >> 8);
+}
+
+std::vector<corescan::BlockRecord*> ListRecords(const corescan::BlockList& list) {
+    std::vector<corescan::BlockRecord*> records;
+    for (corescan::BlockRecord* r = list.Head; r != nullptr; r = r->Next)
+        records.push_back(r);
+    return records;
 }
 
 std::string NameOf(const corescan::BlockRecord& r) {

@@ -46,22 +46,29 @@ class PoolRecordStore : public corescan::RecordStore {
     std::vector<std::unique_ptr<corescan::BlockRecord>> records_;
 };
 
-// Installs the arena and the store as the tool's machine and sets DosVersion from the image's
-// answer, as the start-up does.
+// Installs the arena and the store as the tool's machine and takes the DOS version from the
+// image's answer, as the start-up does where OS is not DRDOS.
 class TestMachine {
   public:
     explicit TestMachine(const MemoryImageBuilder& memory);
     RecordingArena& arena() { return *arena_; }
     PoolRecordStore& store() { return store_; }
+    uint16_t dosVersion() const { return dosVersion_; }
+    // The list of the last BuildList; empty before it.
+    const corescan::BlockList& list() const { return list_; }
     // Builds the block list and returns its records in order.
     std::vector<corescan::BlockRecord*> BuildList();
 
   private:
     std::unique_ptr<RecordingArena> arena_;
     PoolRecordStore store_;
+    uint16_t dosVersion_;
+    corescan::BlockList list_{};
 };
 
-std::vector<corescan::BlockRecord*> ListRecords();
+// The version as the tool keeps it (major × 256 + minor) from INT 21h AH=30h's AX.
+uint16_t DosVersionOf(const corescan::MachineAnswers& answers);
+std::vector<corescan::BlockRecord*> ListRecords(const corescan::BlockList& list);
 std::string NameOf(const corescan::BlockRecord& r);
 std::string TypeOf(const corescan::BlockRecord& r);
 std::string CommandLineOf(const corescan::BlockRecord& r);
