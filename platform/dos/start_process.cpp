@@ -79,6 +79,9 @@ void ShrinkBlock() {
 void DosStart() {
     FarCopyIn(DosPspSegment, 0x80, 128, Tail);
     Tail[128] = '\r';
+    // The PSP holds 127 bytes of tail; a larger length byte (some shells pass longer command
+    // lines elsewhere) must not make the program read past them.
+    if (Tail[0] > 127) Tail[0] = 127;
     CopyEnvironment(FarReadWord(DosPspSegment, 0x2C));
     ShrinkBlock();
     for (void (**entry)() = lt_init_array_start; entry != lt_init_array_end; ++entry)
