@@ -48,10 +48,6 @@ bool ParseNumber(const CountedString& text, int32_t& value) {
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // Takes the value of /W off the tail, where the switch stood at `at`: the separator after
 // "/W", then everything to the next blank, so that nothing of the switch is left to be read as
 // a name.

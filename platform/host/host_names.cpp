@@ -38,8 +38,10 @@ DosAnswer HostGetAttributes(const char* dosPath, uint16_t& attributes) {
 }
 
 DosAnswer HostSetAttributes(const char* dosPath, uint16_t attributes) {
+    // Set on the file an erase or a rename of the same name reaches, never on one of other
+    // letter case.
     std::string path;
-    if (uint16_t e = ResolveDosPath(dosPath, LastPart::MustExist, path)) return Fail(e);
+    if (uint16_t e = ResolveDosPath(dosPath, LastPart::MayBeMissing, path)) return Fail(e);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     // Only the read-only bit has a host form; hidden follows the name, system has none.

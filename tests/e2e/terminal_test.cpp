@@ -50,25 +50,33 @@ TEST(Terminal, BackgroundJobsRunAndLeaveTheSettingsAlone) {
     }
 }
 
-// The help screen waits at its first pause with the keyboard's settings changed; the signal
-// that ends it puts them back.
+// The help screen waits at its first pause with the keys taken one by one, and the keyboard read
+// as standard input has the suspend key turned off; the signal that ends either puts the
+// settings back.
 TEST(Terminal, SettingsArePutBackWhenASignalEndsTheProgram) {
-    for (const auto& [signal, code] : std::vector<std::pair<std::string, std::string>>{
-             {"INT", "130"}, {"TERM", "143"}, {"HUP", "129"}}) {
-        SCOPED_TRACE(signal);
-        TempDir dir;
-        const RunResult got = RunAtTerminal(
-            dir, "stty -g >before; "
-                 "(until stty -a </dev/tty | grep -q -- -icanon; do sleep 0.05; done; "
-                 "kill -" +
-                     signal +
-                     " $(cat pid)) & "
-                     "sh -c 'echo $$ >pid; exec \"$LT\" /?'; echo $? >rc; wait; "
-                     "stty -g >after");
-        EXPECT_FALSE(got.timedOut);
-        EXPECT_EQ(ReadFileBytes(dir / "rc"), code + "\n");
-        EXPECT_EQ(ReadFileBytes(dir / "after"), ReadFileBytes(dir / "before"));
-    }
+    struct Case {
+        const char* name;
+        std::string command; // run as the shell's foreground job
+        std::string changed; // what stty -a shows once the program has changed the settings
+    };
+    const std::vector<Case> cases = {
+        {"AtAPause", "\"$LT\" /?", "-icanon"},
+        {"ReadingTheKeyboard", "\"$LT\" /U >out.txt", "susp = <undef>"},
+    };
+    for (const Case& c : cases)
+        for (const auto& [signal, code] : std::vector<std::pair<std::string, std::string>>{
+                 {"INT", "130"}, {"TERM", "143"}, {"HUP", "129"}}) {
+            SCOPED_TRACE(std::string(c.name) + " " + signal);
+            TempDir dir;
+            const RunResult got =
+                RunAtTerminal(dir, "stty -g >before; (until stty -a </dev/tty | grep -q -- '" +
+                                       c.changed + "'; do sleep 0.05; done; kill -" + signal +
+                                       " $(cat pid)) & sh -c 'echo $$ >pid; exec " + c.command +
+                                       "'; echo $? >rc; wait; stty -g >after");
+            EXPECT_FALSE(got.timedOut);
+            EXPECT_EQ(ReadFileBytes(dir / "rc"), code + "\n");
+            EXPECT_EQ(ReadFileBytes(dir / "after"), ReadFileBytes(dir / "before"));
+        }
 }
 
 } // namespace
