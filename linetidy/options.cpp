@@ -81,15 +81,17 @@ uint16_t WrapWidthFrom(const CountedString& value) {
     return 255;
 }
 
-void ParseOptions() {
+namespace {
+
+void ResetSettings() {
     LineEndMode = 0;
     StripHighBit = Quiet = Recurse = TabsToSpaces = false;
     InName.Length = OutName.Length = 0;
     FilesConverted = DirsConverted = 0;
     WrapWidth = 255;
+}
 
-    FoundSwitches found;
-    TakeSwitches(CommandTail, found);
+void ApplySwitches(const FoundSwitches& found) {
     if (found.Unix) LineEndMode = 1;
     if (found.Mac) LineEndMode = 2;
     StripHighBit = found.StripHighBit;
@@ -97,10 +99,13 @@ void ParseOptions() {
     Recurse = found.Recurse;
     TabsToSpaces = found.TabsToSpaces;
     if (found.Wrap) WrapWidth = WrapWidthFrom(found.WrapValue);
+}
 
+// The names table: a redirected stream takes the place of a name, so the words fill the
+// input and the output in turn only where the console stands.
+void AssignNames() {
     InputIsConsole = IsConsoleHandle(0);
     OutputIsConsole = IsConsoleHandle(1);
-
     CountedString first, second;
     CommandWord(1, first);
     CommandWord(2, second);
@@ -112,6 +117,50 @@ void ParseOptions() {
         AssignString(OutName, first);
         if (OutName.Length == 0) AssignString(OutName, InName);
     }
+}
+
+// For /S: InName becomes the pattern alone and WalkRoot the canonical directory it lies in.
+void SplitWalkStart() {
+    CountedString full;
+    FullPath(InName, full);
+    AssignString(InName, full);
+    uint16_t slash = 0;
+    for (uint16_t i = 0; i < InName.Length; ++i)
+        if (InName.Text[i] == '\\') slash = static_cast<uint16_t>(i + 1);
+    CountedString dir;
+    dir.Length = 0;
+    if (slash > 0) {
+        AppendBytes(dir, InName.Text, static_cast<uint16_t>(slash - 1));
+        // A pattern in a root directory walks from that root.
+        if (dir.Length == 2 && dir.Text[1] == ':') Append(dir, '\\');
+        Delete(InName, 1, slash);
+    } else {
+        // No backslash at all: a pattern at the root of a NetWare volume, which the canonical
+        // form writes as server/volume:pattern. The walk starts at that volume's root,
+        // server/volume: with its colon, and the pattern is what follows the colon.
+        const uint8_t colon = FindChar(InName, ':');
+        if (colon > 0) {
+            AppendBytes(dir, InName.Text, colon);
+            Delete(InName, 1, colon);
+        }
+    }
+    // Without a directory part (the canonical name could not be formed, as for a network name
+    // that no redirector knows) there is nothing to walk: the walk enters no directory rather
+    // than taking the current one.
+    if (dir.Length > 0)
+        FullPath(dir, WalkRoot);
+    else
+        WalkRoot.Length = 0;
+}
+
+} // namespace
+
+void ParseOptions() {
+    ResetSettings();
+    FoundSwitches found;
+    TakeSwitches(CommandTail, found);
+    ApplySwitches(found);
+    AssignNames();
     if ((InputIsConsole && OutputIsConsole && InName.Length == 0) || HelpRequested) ShowHelp();
 
     InFile.Buffer = InBuffer;
@@ -122,39 +171,7 @@ void ParseOptions() {
     // the current directory's own name as its pattern and search the parent's tree for it.
     // Standard input is converted as without /S.
     if (InName.Length == 0) Recurse = false;
-
-    if (Recurse) {
-        CountedString full;
-        FullPath(InName, full);
-        AssignString(InName, full);
-        uint16_t slash = 0;
-        for (uint16_t i = 0; i < InName.Length; ++i)
-            if (InName.Text[i] == '\\') slash = static_cast<uint16_t>(i + 1);
-        CountedString dir;
-        dir.Length = 0;
-        if (slash > 0) {
-            AppendBytes(dir, InName.Text, static_cast<uint16_t>(slash - 1));
-            // A pattern in a root directory walks from that root.
-            if (dir.Length == 2 && dir.Text[1] == ':') Append(dir, '\\');
-            Delete(InName, 1, slash);
-        } else {
-            // No backslash at all: a pattern at the root of a NetWare volume, which the
-            // canonical form writes as server/volume:pattern. The walk starts at that volume's
-            // root, server/volume: with its colon, and the pattern is what follows the colon.
-            const uint8_t colon = FindChar(InName, ':');
-            if (colon > 0) {
-                AppendBytes(dir, InName.Text, colon);
-                Delete(InName, 1, colon);
-            }
-        }
-        // Without a directory part (the canonical name could not be formed, as for a network
-        // name that no redirector knows) there is nothing to walk: the walk enters no directory
-        // rather than taking the current one.
-        if (dir.Length > 0)
-            FullPath(dir, WalkRoot);
-        else
-            WalkRoot.Length = 0;
-    }
+    if (Recurse) SplitWalkStart();
 
     WriteLineEnd();
 }
