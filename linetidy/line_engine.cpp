@@ -230,6 +230,7 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
             const uint16_t cut = BreakPosition(start, s.Width, s.ByteMask);
             const uint16_t kept = cut > 0 ? cut : s.Width;
             o = expanded ? CopyExpanded(out, start, kept, s.ByteMask) : out + kept;
+            // Reading again from the break gives the characters that the rules replay.
             next = start + kept;
             afterLF = false;
             break;
@@ -268,6 +269,8 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
         }
         ++q;
     }
+    // Trimming what was written equals trimming before the expansion: every trailing character
+    // the trim removes is written as itself or, a tab, as blanks.
     while (o > out && o[-1] <= kBlank)
         --o;
     __builtin_memcpy(o, &s.EndBytes, sizeof s.EndBytes);

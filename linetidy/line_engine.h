@@ -12,6 +12,10 @@ extern bool HasHeldChar;
 // Clears what a line end that spans lines left behind; a new file starts from nothing.
 void ResetLineEngine();
 bool AtEnd();
+// True while a line is still to be delivered. Before it answers, the lines that need only the
+// common steps are converted straight from InFile's buffer into OutFile's, so that the loop of
+// ReadLine and WriteLine sees only the lines that need the rules byte by byte; the output is
+// the same as that loop's for every line.
 bool LinesRemain();
 void ReadRawLine(CountedString& line);
 void ReadLine(CountedString& line);

@@ -10,8 +10,8 @@
 
 namespace {
 
-uint8_t InBuffer[kStreamBufferSize];
-uint8_t OutBuffer[kStreamBufferSize];
+alignas(kStreamBufferAlignment) uint8_t InBuffer[kStreamBufferSize];
+alignas(kStreamBufferAlignment) uint8_t OutBuffer[kStreamBufferSize];
 
 // A whole number as the command line writes it: an optional sign and decimal digits, or "$"
 // and hexadecimal digits. False for anything else, also for a number too large to hold.

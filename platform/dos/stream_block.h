@@ -8,6 +8,8 @@
 
 using StreamCount = uint16_t;
 constexpr StreamCount kStreamBlockSize = 16384;
+// No alignment pays on DOS, and every byte of the data segment counts.
+constexpr unsigned kStreamBufferAlignment = 2;
 
 // Carry and the count as the request answers them; with the carry set, Count holds the error.
 struct StreamAnswer {

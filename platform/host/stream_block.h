@@ -7,6 +7,8 @@
 
 using StreamCount = uint32_t;
 constexpr StreamCount kStreamBlockSize = 256u * 1024;
+// The kernel copies into and out of page-aligned buffers fastest.
+constexpr unsigned kStreamBufferAlignment = 4096;
 
 // Carry and the count as a DOS read or write answers them; with the carry set, Count holds the
 // DOS error code.
