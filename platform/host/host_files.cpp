@@ -83,7 +83,44 @@ bool DanglingLink(const std::string& path) {
 
 } // namespace
 
+namespace {
+
+// A file to be read, opened under its name as spelled: one open and one fstat, which the
+// host keeps for the handle's later questions. Answers false where the name needs the full
+// lookup (a link, a name of other letter case, a missing directory, any refusal), which then
+// decides as it always does.
+bool OpenDirect(const char* name, DosAnswer& answer) {
+    std::string path;
+    if (!DirectDosPath(name, LastPart::Input, path)) return false;
+    // No link is followed here (the lookup follows it) and nothing waits for a FIFO's writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return false;
+    }
+    FoundDirectly(LastPart::Input);
+    if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        close(fd);
+        answer = Fail(5);
+        return true;
+    }
+    // A stream blocks as streams do; for a regular file the flag means nothing.
+    if (!S_ISREG(st.st_mode)) {
+        const int was = fcntl(fd, F_GETFL);
+        if (was >= 0) (void)fcntl(fd, F_SETFL, was & ~O_NONBLOCK);
+    }
+    NoteOpenedHandle(fd, st, path, true);
+    answer = Ok(static_cast<uint16_t>(fd));
+    return true;
+}
+
+} // namespace
+
 DosAnswer DosOpen(const char* name, uint8_t mode) {
+    DosAnswer direct;
+    if ((mode & 3) == 0 && OpenDirect(name, direct)) return direct;
     std::string path;
     const LastPart part = (mode & 3) == 0 ? LastPart::Input : LastPart::MustExist;
     if (uint16_t e = ResolveDosPath(name, part, path)) return Fail(e);
@@ -129,23 +166,38 @@ DosAnswer DosCreate(const char* name, uint16_t attributes) {
 
 DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
     if (HasWildcardCharacter(name)) return Fail(3);
-    std::string path;
-    if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
     // Readable by the owner alone while it is written; a link or any other entry of the name
     // (also one of other letter case, which the lookup found) is never opened.
     const mode_t mode = (attributes & 1) ? 0400 : 0600;
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    std::string path;
+    // First under the name as spelled: an entry there answers as the lookup would find it;
+    // any other refusal is decided after the full lookup.
+    if (DirectDosPath(name, LastPart::MayBeMissing, path)) {
+        const ListingChange change = BeginEntryChange(path);
+        const int fd = open(path.c_str(), kFlags, mode);
+        if (fd >= 0) {
+            EndEntryChange(change, path, true);
+            NoteCreatedFile(fd, path);
+            return Ok(static_cast<uint16_t>(fd));
+        }
+        if (errno == EEXIST) return Fail(kFileExists);
+    }
+    if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
     const ListingChange change = BeginEntryChange(path);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = open(path.c_str(), kFlags, mode);
     if (fd < 0) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, path, true);
         return Fail(error == EEXIST ? kFileExists : DosErrorFromErrno(error, 3));
     }
     EndEntryChange(change, path, true);
+    NoteCreatedFile(fd, path);
     return Ok(static_cast<uint16_t>(fd));
 }
 
 DosAnswer DosClose(uint16_t handle) {
+    HandleClosed(handle);
     if (close(handle) != 0) return Fail(6);
     return Ok();
 }
@@ -190,6 +242,7 @@ DosAnswer DosWrite(uint16_t handle, const void* buffer, uint16_t count) {
     while (done < count) {
         const ssize_t n = write(handle, p + done, count - done);
         if (n > 0) {
+            HandleChanged(handle);
             done = static_cast<uint16_t>(done + n);
             continue;
         }
@@ -210,7 +263,7 @@ DosAnswer DosSeek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& pos
 
 DosAnswer DosGetFileTime(uint16_t handle, uint16_t& time, uint16_t& date) {
     struct stat st;
-    if (fstat(handle, &st) != 0) return Fail(6);
+    if (!HandleStat(handle, st)) return Fail(6);
     if (!S_ISREG(st.st_mode)) return Fail(1); // a pipe or device has no stamp of its own
     PackTime(st.st_mtim.tv_sec, time, date);
     LastStamp = StampMemory{time, date, st.st_mtim, true};
@@ -218,21 +271,22 @@ DosAnswer DosGetFileTime(uint16_t handle, uint16_t& time, uint16_t& date) {
 }
 
 DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
-    struct stat st;
-    if (fstat(handle, &st) != 0) return Fail(6);
-    if (!S_ISREG(st.st_mode)) return Ok();
+    mode_t kind;
+    if (!HandleKind(handle, kind)) return Fail(6);
+    if (kind != S_IFREG) return Ok();
     const bool exact = LastStamp.Valid && LastStamp.Time == time && LastStamp.Date == date;
     const timespec stamp = exact ? LastStamp.Exact : UnpackTime(time, date);
     timespec times[2] = {{0, UTIME_OMIT}, stamp};
+    HandleChanged(handle);
     if (futimens(handle, times) != 0) return Fail(5);
     return Ok();
 }
 
 DosAnswer DosDeviceInfo(uint16_t handle, uint16_t& info) {
     if (HostStreamCountsAsConsole(handle)) return Ok(info = 0x83);
-    struct stat st;
-    if (fstat(handle, &st) != 0) return Fail(6);
-    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    mode_t kind;
+    if (!HandleKind(handle, kind)) return Fail(6);
+    if (kind == S_IFCHR || kind == S_IFIFO || kind == S_IFSOCK) {
         // A stream that is no file: a device, as DOS knows them.
         info = 0x80;
         if (isatty(handle)) info |= 0x03; // the console: standard input and output device

@@ -113,7 +113,10 @@ bool DosSameFile(const char* a, const char* b) {
 bool DosHandleIsFile(uint16_t handle, const char* name) {
     std::string path;
     if (ResolveDosPath(name, LastPart::MustExist, path) != 0) return false;
-    struct stat sh, sn;
-    if (fstat(handle, &sh) != 0 || stat(path.c_str(), &sn) != 0) return false;
-    return S_ISREG(sh.st_mode) && sh.st_dev == sn.st_dev && sh.st_ino == sn.st_ino;
+    dev_t device;
+    ino_t inode;
+    mode_t kind;
+    struct stat sn;
+    if (!HandleIdentity(handle, device, inode, kind) || stat(path.c_str(), &sn) != 0) return false;
+    return kind == S_IFREG && device == sn.st_dev && inode == sn.st_ino;
 }
