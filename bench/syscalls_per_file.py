@@ -22,7 +22,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 def counts(linetidy, folder, env):
     report = os.path.join(folder, "..", "strace.out")
     subprocess.run(["strace", "-f", "-c", "-o", report, linetidy, "*.TXT", "/U", "/Q"],
-                   cwd=folder, env=env, stdin=subprocess.DEVNULL, check=True)
+                   cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   check=True)
     calls = {}
     with open(report) as f:
         for line in f:

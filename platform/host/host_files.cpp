@@ -85,22 +85,23 @@ bool DanglingLink(const std::string& path) {
 
 namespace {
 
-// A file to be read, opened under its name as spelled: one open and one fstat, which the
-// host keeps for the handle's later questions. Answers false where the name needs the full
-// lookup (a link, a name of other letter case, a missing directory, any refusal), which then
-// decides as it always does.
-bool OpenDirect(const char* name, DosAnswer& answer) {
-    std::string path;
-    if (!DirectDosPath(name, LastPart::Input, path)) return false;
-    // No link is followed here (the lookup follows it) and nothing waits for a FIFO's writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+// A file to be read, opened with one open and one fstat, which the host keeps for the
+// handle's later questions. Answers false, with the open's errno, where the open is refused:
+// the caller then decides as the lookup always has.
+bool OpenToRead(const std::string& path, bool followLink, DosAnswer& answer, int& error) {
+    // Nothing waits for a FIFO's writer.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    const int fd = open(path.c_str(), flags);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
     struct stat st;
     if (fstat(fd, &st) != 0) {
+        error = errno;
         close(fd);
         return false;
     }
-    FoundDirectly(LastPart::Input);
     if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)) {
         close(fd);
         answer = Fail(5);
@@ -111,7 +112,7 @@ bool OpenDirect(const char* name, DosAnswer& answer) {
         const int was = fcntl(fd, F_GETFL);
         if (was >= 0) (void)fcntl(fd, F_SETFL, was & ~O_NONBLOCK);
     }
-    NoteOpenedHandle(fd, st, path, true);
+    NoteOpenedHandle(fd, st, path, !followLink);
     answer = Ok(static_cast<uint16_t>(fd));
     return true;
 }
@@ -119,15 +120,25 @@ bool OpenDirect(const char* name, DosAnswer& answer) {
 } // namespace
 
 DosAnswer DosOpen(const char* name, uint8_t mode) {
-    DosAnswer direct;
-    if ((mode & 3) == 0 && OpenDirect(name, direct)) return direct;
+    const int access = mode & 3;
     std::string path;
-    const LastPart part = (mode & 3) == 0 ? LastPart::Input : LastPart::MustExist;
-    if (uint16_t e = ResolveDosPath(name, part, path)) return Fail(e);
+    PathLook look;
+    DosAnswer answer;
+    int error = 0;
+    // Under the name as spelled first, following no link (the lookup follows it).
+    if (access == 0 && DirectDosPath(name, LastPart::Input, path)) {
+        if (OpenToRead(path, false, answer, error)) {
+            FoundDirectly(LastPart::Input);
+            return answer;
+        }
+        look.DirectMissing = error == ENOENT;
+    }
+    const LastPart part = access == 0 ? LastPart::Input : LastPart::MustExist;
+    if (uint16_t e = ResolveDosPath(name, part, path, look)) return Fail(e);
+    if (access == 0 && OpenToRead(path, true, answer, error)) return answer;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)) return Fail(5);
-    const int access = mode & 3;
     if (access != 0 && ReadOnlyMode(st.st_mode)) return Fail(5);
     const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
     const int fd =

@@ -89,15 +89,14 @@ DosAnswer HostRename(const char* oldPath, const char* newPath) {
         if (lstat(from.c_str(), &self) != 0 || self.st_ino != st.st_ino || self.st_dev != st.st_dev)
             return Fail(5);
     }
-    const ListingChange leaving = BeginEntryChange(from);
-    const ListingChange arriving = BeginEntryChange(to);
+    ListingChange arriving;
+    const ListingChange leaving = BeginRenameChange(from, to, arriving);
     if (rename(from.c_str(), to.c_str()) != 0) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, to, true);
         return Fail(DosErrorFromErrno(error, 3));
     }
-    EndEntryChange(leaving, from, false);
-    EndEntryChange(arriving, to, true);
+    EndRenameChange(leaving, from, arriving, to);
     return Ok();
 }
 

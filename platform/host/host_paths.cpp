@@ -145,7 +145,15 @@ bool DirectoryIdentity(const std::string& dir, dev_t& device, ino_t& inode) {
 }
 
 void RememberInput(const std::string& dir, const std::string& asked, const std::string& onDisk) {
-    LastInput.Valid = asked != onDisk && DirectoryIdentity(dir, LastInput.Device, LastInput.Inode);
+    LastInput.Valid = asked != onDisk;
+    if (!LastInput.Valid) return;
+    // Another spelling was found by the listing just now, which is this directory's.
+    if (LastListing.Valid) {
+        LastInput.Device = LastListing.Device;
+        LastInput.Inode = LastListing.Inode;
+    } else {
+        LastInput.Valid = DirectoryIdentity(dir, LastInput.Device, LastInput.Inode);
+    }
     LastInput.Asked = asked;
     LastInput.OnDisk = onDisk;
 }
@@ -191,6 +199,40 @@ ListingChange BeginEntryChange(const std::string& hostPath) {
     SplitEntry(hostPath, dir, name);
     struct stat st;
     return ListingChange{LastListing.Valid && stat(dir.c_str(), &st) == 0 && ListingIsOf(st)};
+}
+
+void EndRenameChange(const ListingChange& leaving, const std::string& from,
+                     const ListingChange& arriving, const std::string& to) {
+    std::string fromDir, fromName, toDir, toName;
+    SplitEntry(from, fromDir, fromName);
+    SplitEntry(to, toDir, toName);
+    if (fromDir != toDir || !leaving.Current || !arriving.Current) {
+        EndEntryChange(leaving, from, false);
+        EndEntryChange(arriving, to, true);
+        return;
+    }
+    // Both names in one directory: one look after the rename serves both.
+    ForgetPathFacts(from);
+    ForgetPathFacts(to);
+    Listing& l = LastListing;
+    struct stat st;
+    if (stat(toDir.c_str(), &st) != 0 || st.st_dev != l.Device || st.st_ino != l.Inode) {
+        l.Valid = false;
+        return;
+    }
+    RemoveName(l, fromName);
+    AddName(l, toName);
+    l.Changed = st.st_mtim;
+}
+
+ListingChange BeginRenameChange(const std::string& from, const std::string& to,
+                                ListingChange& arriving) {
+    std::string fromDir, fromName, toDir, toName;
+    SplitEntry(from, fromDir, fromName);
+    SplitEntry(to, toDir, toName);
+    const ListingChange leaving = BeginEntryChange(from);
+    arriving = fromDir == toDir ? leaving : BeginEntryChange(to);
+    return leaving;
 }
 
 void EndEntryChange(const ListingChange& change, const std::string& hostPath, bool present) {
@@ -283,9 +325,13 @@ uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPat
     std::string out = p.Root;
     const std::vector<std::string>& parts = p.Parts;
     const bool trailingSlash = p.TrailingSlash;
-    // A name spelled as it stands on disk needs no search: one look decides.
+    // A name spelled as it stands on disk needs no search: one look decides, unless the
+    // caller has just found nothing there.
     const std::string& direct = p.Direct;
-    if (lstat(direct.c_str(), &look.St) == 0 && (!trailingSlash || IsDirectory(direct))) {
+    const bool directMissing = look.DirectMissing;
+    look.DirectMissing = false;
+    if (!directMissing && lstat(direct.c_str(), &look.St) == 0 &&
+        (!trailingSlash || IsDirectory(direct))) {
         look.Seen = true;
         if (last == LastPart::Input) LastInput.Valid = false;
         hostPath = direct;

@@ -87,15 +87,14 @@ DosAnswer DosReplaceFile(const char* oldName, const char* newName) {
     } else if (HasWildcardCharacter(newName)) {
         return Fail(3); // a name with "*" or "?" is never given to a new file
     }
-    const ListingChange leaving = BeginEntryChange(from);
-    const ListingChange arriving = BeginEntryChange(to);
+    ListingChange arriving;
+    const ListingChange leaving = BeginRenameChange(from, to, arriving);
     if (rename(from.c_str(), to.c_str()) != 0) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, to, true);
         return Fail(DosErrorFromErrno(error, 3));
     }
-    EndEntryChange(leaving, from, false);
-    EndEntryChange(arriving, to, true);
+    EndRenameChange(leaving, from, arriving, to);
     return Ok();
 }
 

@@ -42,9 +42,12 @@ uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPat
 
 // The lstat that a resolution made of the path it answers, so that the caller need not make it
 // again: Seen is false when the resolution did not look at that very path.
+// DirectMissing, set by the caller, says that the path as spelled was just found to hold no
+// entry (an open answered ENOENT), so that the resolution need not look there again.
 struct PathLook {
     bool Seen = false;
     struct stat St {};
+    bool DirectMissing = false;
 };
 uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath, PathLook& look);
 
@@ -64,6 +67,11 @@ struct ListingChange {
 };
 ListingChange BeginEntryChange(const std::string& hostPath);
 void EndEntryChange(const ListingChange& change, const std::string& hostPath, bool present);
+// The same around a rename; both names in one directory cost one look before and one after.
+ListingChange BeginRenameChange(const std::string& from, const std::string& to,
+                                ListingChange& arriving);
+void EndRenameChange(const ListingChange& leaving, const std::string& from,
+                     const ListingChange& arriving, const std::string& to);
 
 // The host's facts about its open handles (host_handles.cpp). A file opened to be read is noted
 // with the fstat made at its open; a file made by an exclusive creation is known to be a new
