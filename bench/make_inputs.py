@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the benchmark's inputs in a work directory (never in the repository).
 
-    bench/make_inputs.py WORK [--mb 100] [--text-only]
+    bench/make_inputs.py WORK [--mb 100] [--text-only | --walks-only]
 
 Text files, each --mb megabytes, from one seeded random stream of words:
   short_crlf.txt   lines of 3 to 18 words, CR LF
@@ -13,6 +13,7 @@ Text files, each --mb megabytes, from one seeded random stream of words:
 Trees of small CR LF files (520 bytes on average):
   tree/            10,000 files in 100 directories
   flat/            20,000 files in one directory
+  flat100k/        100,000 files in one directory (a wildcard run must stay linear in them)
 No line has trailing blanks, so that the tools that keep them agree with the converter.
 """
 import argparse
@@ -86,14 +87,24 @@ def make_tree(root, dirs, per_dir, rng):
                 f.write(join(lines, "\r\n"))
 
 
+def make_walks(work, rng):
+    make_tree(os.path.join(work, "tree"), 100, 100, rng)
+    make_tree(os.path.join(work, "flat"), 1, 20000, rng)
+    make_tree(os.path.join(work, "flat100k"), 1, 100000, rng)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("work")
     p.add_argument("--mb", type=int, default=100)
     p.add_argument("--text-only", action="store_true")
+    p.add_argument("--walks-only", action="store_true")
     a = p.parse_args()
     os.makedirs(a.work, exist_ok=True)
     rng = random.Random(11)
+    if a.walks_only:
+        make_walks(a.work, rng)
+        return
     size = a.mb * MB
     short = short_lines(rng, 80000)  # about 4 MB, repeated
     files = {
@@ -108,8 +119,7 @@ def main():
     write_repeated(os.path.join(a.work, "mem_5mb.txt"), files["short_crlf.txt"], 5 * MB)
     write_repeated(os.path.join(a.work, "mem_500mb.txt"), files["short_crlf.txt"], 500 * MB)
     if not a.text_only:
-        make_tree(os.path.join(a.work, "tree"), 100, 100, rng)
-        make_tree(os.path.join(a.work, "flat"), 1, 20000, rng)
+        make_walks(a.work, rng)
 
 
 if __name__ == "__main__":

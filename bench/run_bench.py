@@ -87,6 +87,7 @@ def walk_cases(work, lt):
     return [
         ("walk: 10,000 files in 100 directories (/S)",) + walk("tree", "/S "),
         ("wildcard: 20,000 files in one directory",) + walk("flat", ""),
+        ("wildcard: 100,000 files in one directory",) + walk("flat100k", ""),
     ]
 
 
@@ -122,14 +123,20 @@ def main():
                 median_ratio(rounds, "lt", "dd"), median_ratio(rounds, "tr", "lt"),
                 median_ratio(rounds, "d2u", "lt")), flush=True)
     if a.only != "text":
+        walls = {}
         for title, commands, cwd in walk_cases(work, lt):
             if not os.path.isdir(cwd):
                 continue
             run(commands["lt"], cwd)
             rounds = measure(commands, max(3, a.runs // 2), cwd)
+            walls[os.path.basename(cwd)] = statistics.median(r["lt"] for r in rounds)
             print("| %s | %.3f | | | %.1f |" % (
-                title, statistics.median(r["lt"] for r in rounds),
+                title, walls[os.path.basename(cwd)],
                 median_ratio(rounds, "d2u", "lt")), flush=True)
+        if "flat" in walls and "flat100k" in walls:
+            # Five times the files: a run linear in them takes about five times as long.
+            print("\nwildcard over 100,000 files against 20,000 in one directory: %.1fx the time"
+                  % (walls["flat100k"] / walls["flat"]))
     if a.only != "walk":
         peaks = [peak_kb(a.linetidy, os.path.join(work, n)) for n in ("mem_5mb.txt", "mem_500mb.txt")]
         print("\npeak memory of linetidy: %d KB at 5 MB, %d KB at 500 MB" % tuple(peaks))

@@ -34,6 +34,7 @@ uint16_t TakeOpenResult() {
 void OpenInput(TextStream& s, const CountedString& name) {
     s.FillCount = 0;
     s.ReadIndex = 0;
+    s.Ended = false;
     OpenResult = 0;
     if (name.Length == 0) {
         s.Handle = 0;
@@ -79,9 +80,12 @@ bool CreateNewOutput(TextStream& s, const CountedString& name) {
 bool FillInput(TextStream& s) {
     s.ReadIndex = 0;
     s.FillCount = 0;
+    // After the end a file answers nothing more, and a terminal would wait for another end.
+    if (s.Ended) return false;
     const StreamAnswer a = StreamRead(s.Handle, s.Buffer, kStreamBufferSize);
     if (a.Carry) RunTimeError(static_cast<uint16_t>(a.Count), kSiteRead);
     s.FillCount = a.Count;
+    s.Ended = a.Count == 0;
     return a.Count != 0;
 }
 

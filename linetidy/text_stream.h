@@ -16,6 +16,7 @@ struct TextStream {
     uint8_t* Buffer;
     StreamCount FillCount; // valid bytes in the buffer (input)
     StreamCount ReadIndex; // next unread byte (input) or bytes waiting (output)
+    bool Ended;            // a read answered no bytes: the input's end, never asked again
 };
 
 extern TextStream InFile;

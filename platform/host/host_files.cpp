@@ -82,14 +82,62 @@ bool DanglingLink(const std::string& path) {
 
 } // namespace
 
+namespace {
+
+// A file to be read, opened with one open and one fstat, which the host keeps for the
+// handle's later questions. Answers false, with the open's errno, where the open is refused:
+// the caller then decides as the lookup always has.
+bool OpenToRead(const std::string& path, bool followLink, DosAnswer& answer, int& error) {
+    // Nothing waits for a FIFO's writer.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    const int fd = open(path.c_str(), flags);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        error = errno;
+        close(fd);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        close(fd);
+        answer = Fail(5);
+        return true;
+    }
+    // A stream blocks as streams do; for a regular file the flag means nothing.
+    if (!S_ISREG(st.st_mode)) {
+        const int was = fcntl(fd, F_GETFL);
+        if (was >= 0) (void)fcntl(fd, F_SETFL, was & ~O_NONBLOCK);
+    }
+    NoteOpenedHandle(fd, st, path, !followLink);
+    answer = Ok(static_cast<uint16_t>(fd));
+    return true;
+}
+
+} // namespace
+
 DosAnswer DosOpen(const char* name, uint8_t mode) {
+    const int access = mode & 3;
     std::string path;
-    const LastPart part = (mode & 3) == 0 ? LastPart::Input : LastPart::MustExist;
-    if (uint16_t e = ResolveDosPath(name, part, path)) return Fail(e);
+    PathLook look;
+    DosAnswer answer;
+    int error = 0;
+    // Under the name as spelled first, following no link (the lookup follows it).
+    if (access == 0 && DirectDosPath(name, LastPart::Input, path)) {
+        if (OpenToRead(path, false, answer, error)) {
+            FoundDirectly(LastPart::Input);
+            return answer;
+        }
+        look.DirectMissing = error == ENOENT;
+    }
+    const LastPart part = access == 0 ? LastPart::Input : LastPart::MustExist;
+    if (uint16_t e = ResolveDosPath(name, part, path, look)) return Fail(e);
+    if (access == 0 && OpenToRead(path, true, answer, error)) return answer;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)) return Fail(5);
-    const int access = mode & 3;
     if (access != 0 && ReadOnlyMode(st.st_mode)) return Fail(5);
     const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
     const int fd =
@@ -128,23 +176,38 @@ DosAnswer DosCreate(const char* name, uint16_t attributes) {
 
 DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
     if (HasWildcardCharacter(name)) return Fail(3);
-    std::string path;
-    if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
     // Readable by the owner alone while it is written; a link or any other entry of the name
     // (also one of other letter case, which the lookup found) is never opened.
     const mode_t mode = (attributes & 1) ? 0400 : 0600;
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    std::string path;
+    // First under the name as spelled: an entry there answers as the lookup would find it;
+    // any other refusal is decided after the full lookup.
+    if (DirectDosPath(name, LastPart::MayBeMissing, path)) {
+        const ListingChange change = BeginEntryChange(path);
+        const int fd = open(path.c_str(), kFlags, mode);
+        if (fd >= 0) {
+            EndEntryChange(change, path, true);
+            NoteCreatedFile(fd, path);
+            return Ok(static_cast<uint16_t>(fd));
+        }
+        if (errno == EEXIST) return Fail(kFileExists);
+    }
+    if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
     const ListingChange change = BeginEntryChange(path);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = open(path.c_str(), kFlags, mode);
     if (fd < 0) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, path, true);
         return Fail(error == EEXIST ? kFileExists : DosErrorFromErrno(error, 3));
     }
     EndEntryChange(change, path, true);
+    NoteCreatedFile(fd, path);
     return Ok(static_cast<uint16_t>(fd));
 }
 
 DosAnswer DosClose(uint16_t handle) {
+    HandleClosed(handle);
     if (close(handle) != 0) return Fail(6);
     return Ok();
 }
@@ -163,6 +226,7 @@ DosAnswer DosWrite(uint16_t handle, const void* buffer, uint16_t count) {
     while (done < count) {
         const ssize_t n = write(handle, p + done, count - done);
         if (n > 0) {
+            HandleChanged(handle);
             done = static_cast<uint16_t>(done + n);
             continue;
         }
@@ -183,7 +247,7 @@ DosAnswer DosSeek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& pos
 
 DosAnswer DosGetFileTime(uint16_t handle, uint16_t& time, uint16_t& date) {
     struct stat st;
-    if (fstat(handle, &st) != 0) return Fail(6);
+    if (!HandleStat(handle, st)) return Fail(6);
     if (!S_ISREG(st.st_mode)) return Fail(1); // a pipe or device has no stamp of its own
     PackTime(st.st_mtim.tv_sec, time, date);
     LastStamp = StampMemory{time, date, st.st_mtim, true};
@@ -191,21 +255,22 @@ DosAnswer DosGetFileTime(uint16_t handle, uint16_t& time, uint16_t& date) {
 }
 
 DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
-    struct stat st;
-    if (fstat(handle, &st) != 0) return Fail(6);
-    if (!S_ISREG(st.st_mode)) return Ok();
+    mode_t kind;
+    if (!HandleKind(handle, kind)) return Fail(6);
+    if (kind != S_IFREG) return Ok();
     const bool exact = LastStamp.Valid && LastStamp.Time == time && LastStamp.Date == date;
     const timespec stamp = exact ? LastStamp.Exact : UnpackTime(time, date);
     timespec times[2] = {{0, UTIME_OMIT}, stamp};
+    HandleChanged(handle);
     if (futimens(handle, times) != 0) return Fail(5);
     return Ok();
 }
 
 DosAnswer DosDeviceInfo(uint16_t handle, uint16_t& info) {
     if (HostStreamCountsAsConsole(handle)) return Ok(info = 0x83);
-    struct stat st;
-    if (fstat(handle, &st) != 0) return Fail(6);
-    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    mode_t kind;
+    if (!HandleKind(handle, kind)) return Fail(6);
+    if (kind == S_IFCHR || kind == S_IFIFO || kind == S_IFSOCK) {
         // A stream that is no file: a device, as DOS knows them.
         info = 0x80;
         if (isatty(handle)) info |= 0x03; // the console: standard input and output device

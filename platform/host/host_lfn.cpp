@@ -37,6 +37,12 @@ DosAnswer DosLfnRename(const char* oldName, const char* newName) {
 DosAnswer DosLfnOpenCreate(const char* name, uint16_t mode, uint16_t attributes, uint16_t action,
                            uint16_t& actionTaken) {
     if (!HostLongNamesOffered()) return kNotOffered;
+    // Create only, never open: the exclusive creation itself tells whether the name is taken.
+    if (action == 0x10 && !HasWildcardCharacter(name)) {
+        const DosAnswer a = DosCreateNew(name, attributes);
+        if (!a.Carry) actionTaken = 2;
+        return a;
+    }
     std::string path;
     if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
     struct stat st;

@@ -91,15 +91,14 @@ DosAnswer HostRename(const char* oldPath, const char* newPath) {
         if (lstat(from.c_str(), &self) != 0 || self.st_ino != st.st_ino || self.st_dev != st.st_dev)
             return Fail(5);
     }
-    const ListingChange leaving = BeginEntryChange(from);
-    const ListingChange arriving = BeginEntryChange(to);
+    ListingChange arriving;
+    const ListingChange leaving = BeginRenameChange(from, to, arriving);
     if (rename(from.c_str(), to.c_str()) != 0) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, to, true);
         return Fail(DosErrorFromErrno(error, 3));
     }
-    EndEntryChange(leaving, from, false);
-    EndEntryChange(arriving, to, true);
+    EndRenameChange(leaving, from, arriving, to);
     return Ok();
 }
 
@@ -115,7 +114,10 @@ bool DosSameFile(const char* a, const char* b) {
 bool DosHandleIsFile(uint16_t handle, const char* name) {
     std::string path;
     if (ResolveDosPath(name, LastPart::MustExist, path) != 0) return false;
-    struct stat sh, sn;
-    if (fstat(handle, &sh) != 0 || stat(path.c_str(), &sn) != 0) return false;
-    return S_ISREG(sh.st_mode) && sh.st_dev == sn.st_dev && sh.st_ino == sn.st_ino;
+    dev_t device;
+    ino_t inode;
+    mode_t kind;
+    struct stat sn;
+    if (!HandleIdentity(handle, device, inode, kind) || stat(path.c_str(), &sn) != 0) return false;
+    return kind == S_IFREG && device == sn.st_dev && inode == sn.st_ino;
 }

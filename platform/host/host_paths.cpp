@@ -145,7 +145,15 @@ bool DirectoryIdentity(const std::string& dir, dev_t& device, ino_t& inode) {
 }
 
 void RememberInput(const std::string& dir, const std::string& asked, const std::string& onDisk) {
-    LastInput.Valid = asked != onDisk && DirectoryIdentity(dir, LastInput.Device, LastInput.Inode);
+    LastInput.Valid = asked != onDisk;
+    if (!LastInput.Valid) return;
+    // Another spelling was found by the listing just now, which is this directory's.
+    if (LastListing.Valid) {
+        LastInput.Device = LastListing.Device;
+        LastInput.Inode = LastListing.Inode;
+    } else {
+        LastInput.Valid = DirectoryIdentity(dir, LastInput.Device, LastInput.Inode);
+    }
     LastInput.Asked = asked;
     LastInput.OnDisk = onDisk;
 }
@@ -193,7 +201,42 @@ ListingChange BeginEntryChange(const std::string& hostPath) {
     return ListingChange{LastListing.Valid && stat(dir.c_str(), &st) == 0 && ListingIsOf(st)};
 }
 
+void EndRenameChange(const ListingChange& leaving, const std::string& from,
+                     const ListingChange& arriving, const std::string& to) {
+    std::string fromDir, fromName, toDir, toName;
+    SplitEntry(from, fromDir, fromName);
+    SplitEntry(to, toDir, toName);
+    if (fromDir != toDir || !leaving.Current || !arriving.Current) {
+        EndEntryChange(leaving, from, false);
+        EndEntryChange(arriving, to, true);
+        return;
+    }
+    // Both names in one directory: one look after the rename serves both.
+    ForgetPathFacts(from);
+    ForgetPathFacts(to);
+    Listing& l = LastListing;
+    struct stat st;
+    if (stat(toDir.c_str(), &st) != 0 || st.st_dev != l.Device || st.st_ino != l.Inode) {
+        l.Valid = false;
+        return;
+    }
+    RemoveName(l, fromName);
+    AddName(l, toName);
+    l.Changed = st.st_mtim;
+}
+
+ListingChange BeginRenameChange(const std::string& from, const std::string& to,
+                                ListingChange& arriving) {
+    std::string fromDir, fromName, toDir, toName;
+    SplitEntry(from, fromDir, fromName);
+    SplitEntry(to, toDir, toName);
+    const ListingChange leaving = BeginEntryChange(from);
+    arriving = fromDir == toDir ? leaving : BeginEntryChange(to);
+    return leaving;
+}
+
 void EndEntryChange(const ListingChange& change, const std::string& hostPath, bool present) {
+    ForgetPathFacts(hostPath);
     Listing& l = LastListing;
     if (!change.Current) {
         // The listing may be of this directory and no longer current: never trust it again.
@@ -214,7 +257,18 @@ void EndEntryChange(const ListingChange& change, const std::string& hostPath, bo
     l.Changed = st.st_mtim;
 }
 
-uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath) {
+namespace {
+
+// A DOS path taken apart: the host form's leading "/" (or nothing), its components, whether
+// it ends in a slash, and the components joined as spelled.
+struct PathParts {
+    std::string Root;
+    std::vector<std::string> Parts;
+    bool TrailingSlash = false;
+    std::string Direct;
+};
+
+uint16_t SplitDosPath(const char* dosPath, LastPart last, PathParts& p) {
     std::string s(dosPath);
     for (char& c : s)
         if (c == '\\') c = '/';
@@ -224,24 +278,61 @@ uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPat
         s.erase(0, 2);
     }
     if (s.empty()) return last != LastPart::MayBeMissing ? 3 : 2;
-    std::string out = s[0] == '/' ? "/" : "";
-    std::vector<std::string> parts;
+    p.Root = s[0] == '/' ? "/" : "";
     size_t i = 0;
     while (i < s.size()) {
         size_t j = s.find('/', i);
         if (j == std::string::npos) j = s.size();
-        if (j > i) parts.push_back(s.substr(i, j - i));
+        if (j > i) p.Parts.push_back(s.substr(i, j - i));
         i = j + 1;
     }
-    const bool trailingSlash = s.size() > 1 && s.back() == '/';
-    // A name spelled as it stands on disk needs no search: one look decides.
-    std::string direct = out;
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (k > 0) direct += '/';
-        direct += parts[k];
+    p.TrailingSlash = s.size() > 1 && s.back() == '/';
+    p.Direct = p.Root;
+    for (size_t k = 0; k < p.Parts.size(); ++k) {
+        if (k > 0) p.Direct += '/';
+        p.Direct += p.Parts[k];
     }
-    if (direct.empty()) direct = ".";
-    if (Exists(direct) && (!trailingSlash || IsDirectory(direct))) {
+    if (p.Direct.empty()) p.Direct = ".";
+    return 0;
+}
+
+} // namespace
+
+bool DirectDosPath(const char* dosPath, LastPart last, std::string& hostPath) {
+    PathParts p;
+    if (SplitDosPath(dosPath, last, p) != 0 || p.TrailingSlash || p.Parts.empty()) return false;
+    // An output named as the input was asked for takes the input's own name, which only the
+    // full lookup knows.
+    if (last == LastPart::MayBeMissing && LastInput.Valid && LastInput.Asked == p.Parts.back())
+        return false;
+    hostPath = p.Direct;
+    return true;
+}
+
+void FoundDirectly(LastPart last) {
+    if (last == LastPart::Input) LastInput.Valid = false;
+}
+
+uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath) {
+    PathLook look;
+    return ResolveDosPath(dosPath, last, hostPath, look);
+}
+
+uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath, PathLook& look) {
+    look.Seen = false;
+    PathParts p;
+    if (uint16_t e = SplitDosPath(dosPath, last, p)) return e;
+    std::string out = p.Root;
+    const std::vector<std::string>& parts = p.Parts;
+    const bool trailingSlash = p.TrailingSlash;
+    // A name spelled as it stands on disk needs no search: one look decides, unless the
+    // caller has just found nothing there.
+    const std::string& direct = p.Direct;
+    const bool directMissing = look.DirectMissing;
+    look.DirectMissing = false;
+    if (!directMissing && lstat(direct.c_str(), &look.St) == 0 &&
+        (!trailingSlash || IsDirectory(direct))) {
+        look.Seen = true;
         if (last == LastPart::Input) LastInput.Valid = false;
         hostPath = direct;
         return 0;

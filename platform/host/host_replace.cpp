@@ -33,14 +33,17 @@ mode_t KeptBits(mode_t mode) {
     return mode & (S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO);
 }
 
-// The file at the end of a link chain, or the path itself when it is no link.
-uint16_t FinalFile(std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+// The file at the end of a link chain, or the path itself when it is no link; st is the lstat
+// of the path that it answers (a link's final file is looked at again).
+uint16_t FinalFile(std::string& path, PathLook& look) {
+    if (!look.Seen && lstat(path.c_str(), &look.St) != 0) return 0;
+    look.Seen = true;
+    if (!S_ISLNK(look.St.st_mode)) return 0;
     char* real = realpath(path.c_str(), nullptr);
     if (real == nullptr) return errno == ENOENT ? 2 : DosErrorFromErrno(errno, 3);
     path = real;
     std::free(real);
+    look.Seen = false;
     return 0;
 }
 
@@ -49,16 +52,27 @@ uint16_t FinalFile(std::string& path) {
 DosAnswer DosReplaceFile(const char* oldName, const char* newName) {
     if (!ReplaceOffered()) return kNotOffered;
     std::string from, to;
-    if (uint16_t e = ResolveDosPath(oldName, LastPart::MustExist, from)) return Fail(e);
+    PathLook fromLook, toLook;
+    if (uint16_t e = ResolveDosPath(oldName, LastPart::MustExist, from, fromLook)) return Fail(e);
     // Resolved as an output: a name that matches no file exactly is a new file as spelled,
     // except the input's own name spelled in other letter case (in place), which keeps its name.
-    uint16_t e = ResolveDosPath(newName, LastPart::MayBeMissing, to);
+    uint16_t e = ResolveDosPath(newName, LastPart::MayBeMissing, to, toLook);
     if (e != 0) return Fail(e == 2 ? 3 : e);
-    if (uint16_t f = FinalFile(to)) return Fail(f);
+    if (uint16_t f = FinalFile(to, toLook)) return Fail(f);
     struct stat src, dst;
-    if (lstat(from.c_str(), &src) != 0) return Fail(DosErrorFromErrno(errno));
+    if (fromLook.Seen)
+        src = fromLook.St;
+    else if (lstat(from.c_str(), &src) != 0)
+        return Fail(DosErrorFromErrno(errno));
     if (!S_ISREG(src.st_mode)) return Fail(5);
-    if (lstat(to.c_str(), &dst) == 0) {
+    bool present = false;
+    if (toLook.Seen) {
+        dst = toLook.St;
+        present = true;
+    } else {
+        present = lstat(to.c_str(), &dst) == 0;
+    }
+    if (present) {
         // Devices, FIFOs, sockets and directories are never replaced by a file.
         if (!S_ISREG(dst.st_mode)) return Fail(5);
         if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return Ok();
@@ -66,32 +80,37 @@ DosAnswer DosReplaceFile(const char* oldName, const char* newName) {
         if ((dst.st_uid != src.st_uid || dst.st_gid != src.st_gid) &&
             chown(from.c_str(), dst.st_uid, dst.st_gid) != 0)
             return Fail(5);
-        if (chmod(from.c_str(), KeptBits(dst.st_mode)) != 0) return Fail(5);
+        // The converted copy mostly has the bits already (it took the input's).
+        if ((src.st_mode & 07777) != KeptBits(dst.st_mode) &&
+            chmod(from.c_str(), KeptBits(dst.st_mode)) != 0)
+            return Fail(5);
     } else if (HasWildcardCharacter(newName)) {
         return Fail(3); // a name with "*" or "?" is never given to a new file
     }
-    const ListingChange leaving = BeginEntryChange(from);
-    const ListingChange arriving = BeginEntryChange(to);
+    ListingChange arriving;
+    const ListingChange leaving = BeginRenameChange(from, to, arriving);
     if (rename(from.c_str(), to.c_str()) != 0) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, to, true);
         return Fail(DosErrorFromErrno(error, 3));
     }
-    EndEntryChange(leaving, from, false);
-    EndEntryChange(arriving, to, true);
+    EndRenameChange(leaving, from, arriving, to);
     return Ok();
 }
 
 DosAnswer DosLinkTarget(const char* name, char* target) {
     std::string path;
-    struct stat st;
-    if (ResolveDosPath(name, LastPart::MustExist, path) != 0 || lstat(path.c_str(), &st) != 0 ||
-        !S_ISLNK(st.st_mode)) {
+    // The input just opened under this very name, which was no link at its open.
+    const bool noLink = DirectDosPath(name, LastPart::MustExist, path) && OpenAsNoLink(path);
+    PathLook look;
+    if (noLink || ResolveDosPath(name, LastPart::MustExist, path, look) != 0 ||
+        (!look.Seen && lstat(path.c_str(), &look.St) != 0) || !S_ISLNK(look.St.st_mode)) {
         std::strncpy(target, name, 255);
         target[255] = 0;
         return Ok();
     }
-    if (uint16_t e = FinalFile(path)) return Fail(e);
+    look.Seen = true;
+    if (uint16_t e = FinalFile(path, look)) return Fail(e);
     const std::string dos = DosPathFromHost(path);
     if (dos.size() > 255) return Fail(3); // never cut into another name
     std::memcpy(target, dos.c_str(), dos.size() + 1);
@@ -101,19 +120,22 @@ DosAnswer DosLinkTarget(const char* name, char* target) {
 DosAnswer DosInheritPermissions(uint16_t fromHandle, uint16_t toHandle) {
     struct stat st;
     mode_t mode;
-    if (fstat(fromHandle, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (HandleStat(fromHandle, st) && S_ISREG(st.st_mode)) {
         mode = KeptBits(st.st_mode);
     } else {
         const mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
+    HandleChanged(toHandle);
     if (fchmod(toHandle, mode) != 0) return Fail(5);
     return Ok();
 }
 
 bool DosHandlesSameFile(uint16_t a, uint16_t b) {
-    struct stat sa, sb;
-    if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
-    return S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    dev_t da, db;
+    ino_t ia, ib;
+    mode_t ka, kb;
+    if (!HandleIdentity(a, da, ia, ka) || !HandleIdentity(b, db, ib, kb)) return false;
+    return ka == S_IFREG && da == db && ia == ib;
 }

@@ -1,6 +1,8 @@
 // State and helpers shared by the host realisation of the DOS requests.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
@@ -38,6 +40,25 @@ enum class LastPart {
 // is missing, 2 when the last part is.
 uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath);
 
+// The lstat that a resolution made of the path it answers, so that the caller need not make it
+// again: Seen is false when the resolution did not look at that very path.
+// DirectMissing, set by the caller, says that the path as spelled was just found to hold no
+// entry (an open answered ENOENT), so that the resolution need not look there again.
+struct PathLook {
+    bool Seen = false;
+    struct stat St {};
+    bool DirectMissing = false;
+};
+uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPath, PathLook& look);
+
+// The host path a DOS path names when every component is spelled as it stands on disk, made
+// from the text alone: false where that cannot be told without a lookup (another drive, a
+// trailing slash, or a name that the input's own spelling decides). A caller that finds the
+// entry there uses it as ResolveDosPath would; else it resolves the path in full.
+bool DirectDosPath(const char* dosPath, LastPart last, std::string& hostPath);
+// Called when the direct path of an input was found: the input is spelled as on disk.
+void FoundDirectly(LastPart last);
+
 // Around every request that adds or removes an entry: the directory listing kept for name
 // lookups follows the host's own change when it was current before it, and is dropped
 // otherwise, so that no name is ever looked up in a listing older than that change.
@@ -46,6 +67,27 @@ struct ListingChange {
 };
 ListingChange BeginEntryChange(const std::string& hostPath);
 void EndEntryChange(const ListingChange& change, const std::string& hostPath, bool present);
+// The same around a rename; both names in one directory cost one look before and one after.
+ListingChange BeginRenameChange(const std::string& from, const std::string& to,
+                                ListingChange& arriving);
+void EndRenameChange(const ListingChange& leaving, const std::string& from,
+                     const ListingChange& arriving, const std::string& to);
+
+// The host's facts about its open handles (host_handles.cpp). A file opened to be read is noted
+// with the fstat made at its open; a file made by an exclusive creation is known to be a new
+// regular file. Every change through a handle (write, permission bits, stamp) outdates its
+// look; identity and kind stay until its close.
+void NoteOpenedHandle(int fd, const struct stat& st, const std::string& path, bool notLink);
+void NoteCreatedFile(int fd, const std::string& path);
+bool HandleStat(int fd, struct stat& st);
+bool HandleKind(int fd, mode_t& kind);
+bool HandleIdentity(int fd, dev_t& device, ino_t& inode, mode_t& kind);
+void HandleChanged(int fd);
+void HandleClosed(int fd);
+// Whether a handle open now was opened under exactly this host path, which was no link then.
+bool OpenAsNoLink(const std::string& path);
+// An entry added, removed or renamed by the host: no handle's fact about that path holds.
+void ForgetPathFacts(const std::string& path);
 
 // The host path written as a DOS path: "C:\" and the components joined by backslashes.
 std::string DosPathFromHost(const std::string& hostPath);

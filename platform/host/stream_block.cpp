@@ -1,6 +1,8 @@
 // Whole stream blocks over POSIX descriptors, answered as the host's DOS read and write are.
 #include "platform/host/stream_block.h"
 
+#include "platform/host/host_state.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +21,7 @@ StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount count)
     while (done < count) {
         const ssize_t n = write(handle, p + done, count - done);
         if (n > 0) {
+            HandleChanged(handle);
             done += static_cast<StreamCount>(n);
             continue;
         }

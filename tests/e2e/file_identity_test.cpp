@@ -151,6 +151,30 @@ TEST(FileIdentity, NewOutputTakesTheInputsBits) {
     }
 }
 
+// An output that exists is replaced through the temporary file (a long name) and keeps its
+// own permission bits, whatever the input's are: the same, fewer or more.
+TEST(FileIdentity, ReplacedOutputKeepsItsOwnBits) {
+    for (mode_t input : {0644, 0600}) {
+        for (mode_t output : {0644, 0600, 0640, 0755}) {
+            SCOPED_TRACE(std::to_string(input) + " into " + std::to_string(output));
+            TempDir dir;
+            WriteFileBytes(dir / "A.TXT", kText);
+            WriteFileBytes(dir / "LONGOUTPUTNAME.TXT", "old\r\n");
+            chmod((dir / "A.TXT").c_str(), input);
+            chmod((dir / "LONGOUTPUTNAME.TXT").c_str(), output);
+            const RunResult got =
+                RunShellLine(dir, "exec \"$LT\" /U A.TXT LONGOUTPUTNAME.TXT </dev/tty >/dev/tty",
+                             StdinKind::Console, StdoutKind::Console);
+            EXPECT_EQ(got.exitCode, 0);
+            EXPECT_EQ(ReadFileBytes(dir / "LONGOUTPUTNAME.TXT"), kUnix);
+            EXPECT_EQ(Status(dir / "LONGOUTPUTNAME.TXT").st_mode & 07777, output);
+            EXPECT_EQ(Status(dir / "A.TXT").st_mode & 07777, input);
+            EXPECT_EQ(ListDirectory(dir.path()),
+                      (std::vector<std::string>{"A.TXT", "LONGOUTPUTNAME.TXT"}));
+        }
+    }
+}
+
 // A link converted in place stays a link, and the file at its end is converted beside itself.
 TEST(Links, TheFileAtTheEndOfALinkIsConverted) {
     struct Case {

@@ -270,3 +270,26 @@ TEST(Names, KeyboardEndsAtControlZOnAnOrdinaryTerminal) {
 }
 
 } // namespace
+
+namespace {
+
+// The terminal's own end key (^D at the start of a line) ends the input at once: the end is
+// taken as read, never asked for again, which would leave the program waiting for more ends.
+TEST(Names, KeyboardEndsAtTheTerminalsEndKeyPressedOnce) {
+    TempDir dir;
+    RunRequest r;
+    r.program = LinetidyPath();
+    r.cwd = dir.path();
+    r.in = StdinKind::Console;
+    r.out = StdoutKind::File;
+    r.input = "ab\r\x04";
+    r.cookedTerminal = true;
+    r.timeoutSeconds = 10;
+    const RunResult got = RunProgram(r);
+    EXPECT_FALSE(got.timedOut);
+    EXPECT_EQ(got.out, "ab\r\n");
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.exitCode, 0);
+}
+
+} // namespace
