@@ -560,8 +560,6 @@ struct Volume::Machine {
             static_cast<uint8_t>((attributes & 0x27) | (f.Entry->Attributes & kDirectoryAttr));
         return Ok();
     }
-
-    static std::string Quoted(const char* name) { return std::string(" ") + name; }
 };
 
 using M = Volume::Machine;
@@ -629,7 +627,7 @@ DosAnswer ReadHandle(uint16_t handle, void* buffer, uint32_t count, uint32_t& go
     uint32_t n = h->Position < bytes.size() ? static_cast<uint32_t>(bytes.size()) - h->Position : 0;
     n = std::min(n, count);
     if (mounted.readLimit_ != 0) n = std::min(n, mounted.readLimit_);
-    std::memcpy(buffer, bytes.data() + h->Position, n);
+    if (n != 0) std::memcpy(buffer, bytes.data() + h->Position, n);
     h->Position += n;
     got = n;
     return Ok();

@@ -183,7 +183,7 @@ class Volume {
     std::vector<std::shared_ptr<Node>> Matches(Node& dir, const std::string& pattern,
                                                NameForm names, uint8_t allowed, uint8_t required,
                                                std::vector<std::string>& dots) const;
-    uint16_t Count(Op op) { return static_cast<uint16_t>(++asked_[static_cast<int>(op)]); }
+    void Count(Op op) { ++asked_[static_cast<int>(op)]; }
 
     std::map<char, std::shared_ptr<Node>> drives_;
     std::map<char, std::string> current_; // each drive's current directory, by long names
