@@ -1,4 +1,4 @@
-// Entering a directory over a scripted DOS machine: the plain change directory request knows
+// Entering a directory over an in-memory volume: the plain change directory request knows
 // short names only, so a long-named directory is entered by its short alias.
 #include <gtest/gtest.h>
 
@@ -7,44 +7,44 @@
 #include <vector>
 
 #include "linetidy/directory_change.h"
-#include "tests/lfn/fake_dos.h"
 #include "tests/support/counted_text.h"
+#include "tests/support/dos_volume.h"
 
 namespace {
 
 struct EnterCase {
     const char* Name;
     bool LongNames;
-    std::vector<uint16_t> PlainAnswers; // queued for AH=3Bh, in order; 0 lets it succeed
-    const char* Alias;                  // what 7160h answers; empty: the name it received
+    const char* Refused; // a name the plain request refuses with 5 (empty: none)
     uint16_t Result;
     std::vector<std::string> Calls;
+    const char* Entered; // the current directory afterwards
 };
 
 const EnterCase kCases[] = {
-    {"ShortNameEnteredAtOnce", true, {}, "", 0, {"3B SUBDIR"}},
+    {"ShortNameEnteredAtOnce", true, "", 0, {"3B SUBDIR"}, "SUBDIR"},
     {"LongNameEnteredByItsAlias",
      true,
-     {3},
-     "ANOTHE~1",
+     "",
      0,
-     {"3B Another Folder", "7160 1 128 Another Folder", "3B ANOTHE~1"}},
+     {"3B Another Folder", "7160 1 128 Another Folder", "3B C:\\ANOTHE~1"},
+     "ANOTHE~1"},
     // Without long names there is no alias to try: the plain request's error stands.
-    {"WithoutLongNamesThePlainErrorStands", false, {3}, "", 3, {"3B Another Folder"}},
+    {"WithoutLongNamesThePlainErrorStands", false, "", 3, {"3B Another Folder"}, ""},
     // An alias that is the name itself would only fail again.
     {"AliasSameAsNameIsNotTriedAgain",
      true,
-     {3},
-     "",
-     3,
-     {"3B Another Folder", "7160 1 128 Another Folder"}},
+     "C:\\SUBDIR",
+     5,
+     {"3B C:\\SUBDIR", "7160 1 128 C:\\SUBDIR"},
+     ""},
     // When the alias fails too, the first answer is the one reported.
     {"AliasRefusedReportsThePlainError",
      true,
-     {3, 5},
-     "ANOTHE~1",
+     "C:\\ANOTHE~1",
      3,
-     {"3B Another Folder", "7160 1 128 Another Folder", "3B ANOTHE~1"}},
+     {"3B Another Folder", "7160 1 128 Another Folder", "3B C:\\ANOTHE~1"},
+     ""},
 };
 
 void PrintTo(const EnterCase& c, std::ostream* os) {
@@ -55,14 +55,14 @@ class EnterDirectoryTest : public testing::TestWithParam<EnterCase> {};
 
 TEST_P(EnterDirectoryTest, Enters) {
     const EnterCase& c = GetParam();
-    ResetFake();
-    Fake().LongNamesOffered = c.LongNames;
-    Fake().PathNameAnswer = c.Alias;
-    for (uint16_t code : c.PlainAnswers)
-        Fake().Queued["3B"].push_back(code);
+    Volume& v = Mount(Volume().LongNames(c.LongNames).Dir("SUBDIR").Dir("Another Folder"));
+    if (*c.Refused != 0) v.FailOn(Op::ChangeDirectory, c.Refused, 5);
     const std::string name = c.Calls.front().substr(3);
     EXPECT_EQ(EnterDirectory(Counted(name)), c.Result);
-    EXPECT_EQ(Fake().Calls, c.Calls);
+    EXPECT_EQ(v.Log(), c.Calls);
+    char current[64];
+    ASSERT_FALSE(DosCurrentDirectory(0, current).Carry);
+    EXPECT_STREQ(current, c.Entered);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directories, EnterDirectoryTest, testing::ValuesIn(kCases),

@@ -1,4 +1,4 @@
-// Directory searches over a scripted machine: the long-name search first, the short-name search
+// Directory searches over an in-memory volume: the long-name search first, the short-name search
 // where long names are not offered, and the release of long-name searches.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "lfn/directory_search.h"
 #include "lfn/file_error.h"
-#include "tests/lfn/fake_dos.h"
+#include "tests/support/dos_volume.h"
 
 namespace {
 
@@ -46,7 +46,6 @@ SearchRun Collect(const std::string& pattern, uint8_t mask, FindRecord& record,
 class SearchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetFake();
         std::memset(&record, 0x55, sizeof record);
         std::memset(&shortRecord, 0x55, sizeof shortRecord);
     }
@@ -55,72 +54,83 @@ class SearchTest : public ::testing::Test {
 };
 
 TEST_F(SearchTest, LongNamesComeBackAsCountedStringsWithTheirHandle) {
-    Fake().LongEntries = {{"A.TXT", "", 0x20}, {"Long Name.text", "LONGNA~1.TEX", 0x21}};
+    Volume& v = Mount(Volume().File("A.TXT").File("Long Name.text", "", 0x21));
     FindFirstEntry(Counted("*.*"), 0x10, record, shortRecord);
     ASSERT_EQ(FileError, 0);
     EXPECT_EQ(Str(record.LongName), "A.TXT");
     EXPECT_EQ(Str(record.ShortName), "");
     EXPECT_EQ(SearchHandleOf(record), 1);
-    EXPECT_EQ(ReadLe16(record.NameFlags), 3);
+    EXPECT_EQ(ReadLe16(record.NameFlags), kFirstNameFlags);
     FindNextEntry(record, shortRecord);
     ASSERT_EQ(FileError, 0);
     EXPECT_EQ(Str(record.LongName), "Long Name.text");
     EXPECT_EQ(Str(record.ShortName), "LONGNA~1.TEX");
     EXPECT_EQ(record.Attributes[0], 0x21);
-    EXPECT_EQ(ReadLe16(record.NameFlags), 1);
+    EXPECT_EQ(ReadLe16(record.NameFlags), kNextNameFlags);
     // What the system left beyond the name's 255 bytes stays as it was.
     EXPECT_EQ(record.LongNameTail[0], 0xEE);
-    EXPECT_EQ(Fake().ShortFirstCalls, 0);
+    EXPECT_EQ(v.Asked(Op::FindFirst), 0);
 }
 
 TEST_F(SearchTest, AnEndedLongSearchIsClosedAtOnceAndStaysEnded) {
-    Fake().LongEntries = {{"A.TXT"}, {"B.TXT"}};
+    Volume& v = Mount(Volume().File("A.TXT").File("B.TXT").Dir("C.TXT"));
     const SearchRun run = Collect("*.TXT", 0x00, record, shortRecord);
     EXPECT_EQ(run.Names, (std::vector<std::string>{"A.TXT", "B.TXT"}));
     EXPECT_EQ(run.EndCode, 18);
-    EXPECT_EQ(Fake().ClosedHandles, std::vector<uint16_t>{1});
-    EXPECT_TRUE(Fake().OpenLongSearches.empty());
+    EXPECT_EQ(v.Asked(Op::LfnFindClose), 1);
+    EXPECT_EQ(v.Log().back(), "71A1 1");
+    EXPECT_EQ(v.OpenSearches(), 0);
     EXPECT_EQ(SearchHandleOf(record), kSearchEnded);
     FindNextEntry(record, shortRecord);
     EXPECT_EQ(FileError, 18);
     EndSearch(record);
-    EXPECT_EQ(Fake().ClosedHandles.size(), 1u);
-    EXPECT_EQ(Fake().ShortNextCalls, 0);
+    EXPECT_EQ(v.Asked(Op::LfnFindClose), 1);
+    EXPECT_EQ(v.Asked(Op::FindNext), 0);
 }
 
 TEST_F(SearchTest, ASearchLeftBeforeItsEndIsClosedByEndSearch) {
-    Fake().LongEntries = {{"A.TXT"}, {"B.TXT"}};
+    Volume& v = Mount(Volume().File("A.TXT").File("B.TXT"));
     FindFirstEntry(Counted("*.TXT"), 0x00, record, shortRecord);
     ASSERT_EQ(FileError, 0);
     FileError = 77;
     EndSearch(record);
     EXPECT_EQ(FileError, 77);
-    EXPECT_EQ(Fake().ClosedHandles, std::vector<uint16_t>{1});
+    EXPECT_EQ(v.Log().back(), "71A1 1");
+    EXPECT_EQ(v.OpenSearches(), 0);
     EndSearch(record);
-    EXPECT_EQ(Fake().ClosedHandles.size(), 1u);
+    EXPECT_EQ(v.Asked(Op::LfnFindClose), 1);
 }
 
 TEST_F(SearchTest, ManySearchesInTurnNeverHoldMoreThanOneHandle) {
-    Fake().LongEntries = {{"."}, {".."}, {"SUB"}};
+    // A directory below the root delivers "." and ".." before its own entries.
+    Volume& v = Mount(Volume().Dir("WORK\\SUB").CurrentDir("WORK"));
     for (int i = 0; i < 1000; ++i) {
         const SearchRun run = Collect("*.*", 0x10, record, shortRecord);
-        ASSERT_EQ(run.Names.size(), 3u);
-        ASSERT_TRUE(Fake().OpenLongSearches.empty());
+        ASSERT_EQ(run.Names, (std::vector<std::string>{".", "..", "SUB"}));
+        ASSERT_EQ(v.OpenSearches(), 0);
     }
 }
 
 TEST_F(SearchTest, WithoutLongNamesTheShortSearchRuns) {
-    Fake().LongNamesOffered = false;
-    Fake().ShortEntries = {{"README.TXT", "", 0x21}, {"SUB", "", 0x10}};
+    Volume& v = Mount(Volume()
+                          .LongNames(false)
+                          .File("C:\\DOCS\\README.TXT", std::string(100, 'r'), 0x21)
+                          .Stamp("C:\\DOCS\\README.TXT", 0x1234, 0x5678)
+                          .Dir("C:\\DOCS\\SUB")
+                          .File("C:\\DOCS\\HIDDEN.TXT", "", kHiddenAttr));
     FindFirstEntry(Counted("C:\\DOCS\\*.*"), 0x10, record, shortRecord);
     ASSERT_EQ(FileError, 0);
-    EXPECT_EQ(Fake().LongFirstCalls, 1);
-    EXPECT_EQ(Fake().ShortFirstCalls, 1);
-    EXPECT_EQ(Fake().ShortPatterns[0], "C:\\DOCS\\*.*");
-    EXPECT_EQ(Fake().ShortMasks[0], 0x0010);
-    EXPECT_EQ(Fake().TransferArea, &shortRecord);
+    EXPECT_EQ(v.Asked(Op::LfnFindFirst), 1);
+    EXPECT_EQ(v.Asked(Op::FindFirst), 1);
+    EXPECT_EQ(v.Log(), (std::vector<std::string>{"4E 16 C:\\DOCS\\*.*"}));
+    EXPECT_EQ(v.TransferArea(), &shortRecord);
     EXPECT_EQ(SearchHandleOf(record), 0);
     EXPECT_EQ(ReadLe16(record.NameFlags), 0);
+    EXPECT_EQ(Str(record.LongName), ".");
+    FindNextEntry(record, shortRecord);
+    EXPECT_EQ(Str(record.LongName), "..");
+    FindNextEntry(record, shortRecord);
+    ASSERT_EQ(FileError, 0);
     EXPECT_EQ(Str(record.LongName), "README.TXT");
     EXPECT_EQ(Str(record.ShortName), "README.TXT");
     EXPECT_EQ(ReadLe32(record.Attributes), 0x21u);
@@ -136,24 +146,25 @@ TEST_F(SearchTest, WithoutLongNamesTheShortSearchRuns) {
     ASSERT_EQ(FileError, 0);
     EXPECT_EQ(Str(record.LongName), "SUB");
     EXPECT_TRUE(IsDirectoryEntry(record));
-    EXPECT_EQ(Fake().ShortNextCalls, 1);
+    EXPECT_EQ(v.Asked(Op::FindNext), 3);
+    // The hidden file is not asked for.
     FindNextEntry(record, shortRecord);
     EXPECT_EQ(FileError, 18);
     // The transfer area is set before every short request.
-    EXPECT_EQ(Fake().TransferAreasSet.size(), 3u);
-    EXPECT_TRUE(Fake().ClosedHandles.empty());
+    EXPECT_EQ(v.TransferAreaSets(), 5);
+    EXPECT_EQ(v.Asked(Op::LfnFindClose), 0);
 }
 
 TEST_F(SearchTest, EachFindFirstDecidesAfresh) {
-    Fake().LongNamesOffered = false;
-    Fake().ShortEntries = {{"A.TXT"}};
-    Collect("*.TXT", 0, record, shortRecord);
-    Fake().LongNamesOffered = true;
-    Fake().LongEntries = {{"long name.txt"}};
+    Volume& v = Mount(Volume().LongNames(false).File("A.TXT").File("long name.txt"));
+    // The short search knows the long name by its alias only.
+    EXPECT_EQ(Collect("*.TXT", 0, record, shortRecord).Names,
+              (std::vector<std::string>{"A.TXT", "LONGNA~1.TXT"}));
+    v.LongNames(true);
     const SearchRun run = Collect("*.TXT", 0, record, shortRecord);
-    EXPECT_EQ(run.Names, std::vector<std::string>{"long name.txt"});
-    EXPECT_EQ(Fake().LongFirstCalls, 2);
-    EXPECT_EQ(Fake().ShortFirstCalls, 1);
+    EXPECT_EQ(run.Names, (std::vector<std::string>{"A.TXT", "long name.txt"}));
+    EXPECT_EQ(v.Asked(Op::LfnFindFirst), 2);
+    EXPECT_EQ(v.Asked(Op::FindFirst), 1);
 }
 
 struct CodeCase {
@@ -174,43 +185,53 @@ const CodeCase kCodes[] = {
 
 TEST_F(SearchTest, OnlyLargeCodesOfTheLongSearchFallBack) {
     for (const CodeCase& c : kCodes) {
-        ResetFake();
-        Fake().LongFirstError = c.longCode;
-        Fake().ShortEntries = {{"A.TXT"}};
+        Volume& v = Mount(Volume().File("A.TXT").FailOn(Op::LfnFindFirst, "*.TXT", c.longCode));
         FindFirstEntry(Counted("*.TXT"), 0, record, shortRecord);
-        EXPECT_EQ(Fake().ShortFirstCalls, c.retried ? 1 : 0) << c.name;
+        EXPECT_EQ(v.Asked(Op::FindFirst), c.retried ? 1 : 0) << c.name;
         EXPECT_EQ(FileError, c.retried ? 0 : c.longCode) << c.name;
         if (!c.retried) {
             // Nothing was opened, so nothing is given back.
             EndSearch(record);
-            EXPECT_TRUE(Fake().ClosedHandles.empty()) << c.name;
+            EXPECT_EQ(v.Asked(Op::LfnFindClose), 0) << c.name;
         }
     }
 }
 
 TEST_F(SearchTest, AShortSearchThatFindsNothingKeepsItsCode) {
-    for (uint16_t code : {uint16_t{18}, uint16_t{2}, uint16_t{3}}) {
-        ResetFake();
-        Fake().LongNamesOffered = false;
-        Fake().ShortFirstError = code;
-        FindFirstEntry(Counted("*.TXT"), 0, record, shortRecord);
-        EXPECT_EQ(FileError, code);
-        EXPECT_EQ(SearchHandleOf(record), 0);
+    const struct {
+        const char* pattern;
+        bool faulted; // the search answers 2 in place of its entries
+        uint16_t code;
+    } cases[] = {
+        {"*.TXT", false, 18},
+        {"NODIR\\*.TXT", false, 3},
+        {"*.TXT", true, 2},
+    };
+    for (const auto& c : cases) {
+        Volume& v = Mount(Volume().LongNames(false).File("A.BAK"));
+        if (c.faulted) v.File("A.TXT").FailOn(Op::FindFirst, c.pattern, 2);
+        FindFirstEntry(Counted(c.pattern), 0, record, shortRecord);
+        EXPECT_EQ(FileError, c.code) << c.pattern;
+        EXPECT_EQ(SearchHandleOf(record), 0) << c.pattern;
     }
 }
 
 TEST_F(SearchTest, TheShortPatternIsCutAt79CharactersAndTheLongOneIsNot) {
-    Fake().LongNamesOffered = false;
+    // The long-name service is there but answers this search as not offered.
     const std::string pattern = std::string(90, 'D') + "/*.TXT";
+    Volume& v = Mount(Volume().Dir(std::string(90, 'D')).FailOn(Op::LfnFindFirst, pattern, 0x7100));
     FindFirstEntry(Counted(pattern), 0, record, shortRecord);
-    EXPECT_EQ(Fake().LongPatterns[0], pattern);
-    EXPECT_EQ(Fake().ShortPatterns[0], pattern.substr(0, 79));
+    EXPECT_EQ(v.Log(),
+              (std::vector<std::string>{"714E " + pattern, "4E 0 " + pattern.substr(0, 79)}));
 }
 
 TEST_F(SearchTest, A255ByteLongNameComesBackWholeAndALongerOneIsCut) {
     const std::string n255(255, 'L');
     const std::string n259(259, 'M');
-    Fake().LongEntries = {{n255}, {n259}, {"", ""}};
+    Mount(Volume()
+              .Entry("C:\\", n255, "LLLLLL~1")
+              .Entry("C:\\", n259, "MMMMMM~1")
+              .Entry("C:\\", "", "EMPTY"));
     FindFirstEntry(Counted("*"), 0, record, shortRecord);
     EXPECT_EQ(Str(record.LongName), n255);
     FindNextEntry(record, shortRecord);
@@ -220,7 +241,7 @@ TEST_F(SearchTest, A255ByteLongNameComesBackWholeAndALongerOneIsCut) {
 }
 
 TEST_F(SearchTest, AShortNameFieldOfThirteenBytesIsKept) {
-    Fake().LongEntries = {{"x", "ABCDEFGH.IJKL"}};
+    Mount(Volume().Entry("C:\\", "x", "ABCDEFGH.IJKL"));
     FindFirstEntry(Counted("*"), 0, record, shortRecord);
     EXPECT_EQ(Str(record.ShortName), "ABCDEFGH.IJKL");
 }

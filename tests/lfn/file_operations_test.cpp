@@ -1,4 +1,4 @@
-// The long-name file operations over a scripted DOS machine: which request goes first, when the
+// The long-name file operations over an in-memory volume: which request goes first, when the
 // short-name request takes over, and the retries on access denied.
 #include <gtest/gtest.h>
 
@@ -7,17 +7,12 @@
 
 #include "lfn/file_error.h"
 #include "lfn/file_operations.h"
-#include "tests/lfn/fake_dos.h"
 #include "tests/support/counted_text.h"
+#include "tests/support/dos_volume.h"
 
 namespace {
 
-class FileOperations : public ::testing::Test {
-  protected:
-    void SetUp() override { ResetFake(); }
-};
-
-TEST_F(FileOperations, IsShortNameLooksAtTheLastComponentOnly) {
+TEST(FileOperations, IsShortNameLooksAtTheLastComponentOnly) {
     const std::pair<const char*, bool> cases[] = {
         {"README.TXT", true},
         {"C:\\DOCS\\README.TXT", true},
@@ -39,7 +34,7 @@ TEST_F(FileOperations, IsShortNameLooksAtTheLastComponentOnly) {
         EXPECT_EQ(IsShortName(Counted(path)), expected) << path;
 }
 
-TEST_F(FileOperations, SlashesBecomeBackslashes) {
+TEST(FileOperations, SlashesBecomeBackslashes) {
     CountedString s = Counted("A/B/C");
     SlashesToBackslashes(s);
     EXPECT_EQ(Text(s), "A\\B\\C");
@@ -48,7 +43,7 @@ TEST_F(FileOperations, SlashesBecomeBackslashes) {
     EXPECT_EQ(Text(s), "A\\B");
 }
 
-TEST_F(FileOperations, EraseClearsReadOnlyAndTriesAgain) {
+TEST(FileOperations, EraseClearsReadOnlyAndTriesAgain) {
     struct Case {
         const char* name;
         bool longNames;
@@ -58,94 +53,98 @@ TEST_F(FileOperations, EraseClearsReadOnlyAndTriesAgain) {
         {"ShortNames", false, {"41 SUB\\A.TXT", "4301 SUB\\A.TXT 0", "41 SUB\\A.TXT"}},
     };
     for (const Case& c : cases) {
-        ResetFake();
-        Fake().LongNamesOffered = c.longNames;
-        Fake().Files["SUB\\A.TXT"] = 0x21;
+        Volume& v = Mount(Volume().LongNames(c.longNames).File("SUB\\A.TXT", "a", 0x21));
         EraseFile(Counted("SUB/A.TXT"));
         EXPECT_EQ(FileError, 0) << c.name;
-        EXPECT_EQ(Fake().Files.count("SUB\\A.TXT"), 0u) << c.name;
-        EXPECT_EQ(Fake().Calls, c.calls) << c.name;
+        EXPECT_FALSE(v.Exists("SUB\\A.TXT")) << c.name;
+        EXPECT_EQ(v.Log(), c.calls) << c.name;
     }
 }
 
-TEST_F(FileOperations, EraseOfAMissingFileReportsNotFound) {
+TEST(FileOperations, EraseOfAMissingFileReportsNotFound) {
+    Volume& v = Mount(Volume().File("GONE.BAK"));
     EraseFile(Counted("GONE.TXT"));
     // Not found under long names: there is nothing to erase, and no other name is tried.
     EXPECT_EQ(FileError, 2);
-    EXPECT_EQ(Fake().Calls, (std::vector<std::string>{"7141 GONE.TXT"}));
+    EXPECT_EQ(v.Log(), (std::vector<std::string>{"7141 GONE.TXT"}));
 }
 
-TEST_F(FileOperations, RenameRetriesAReadOnlyFileAndPutsItsAttributesBack) {
+TEST(FileOperations, RenameRetriesAReadOnlyFileAndPutsItsAttributesBack) {
     struct Case {
         const char* name;
         uint16_t attributes;
-        std::deque<uint16_t> renameAnswers; // 7156
+        int denials; // answers of 5 from 7156h before it renames (-1: every one)
         uint16_t error;
         const char* bearer; // the name that ends up with the attribute word
     } cases[] = {
-        {"RetrySucceeds", 0x21, {5, 0}, 0, "NEW.TXT"},
-        {"RetryDeniedAgain", 0x23, {5, 5}, 5, "OLD.TXT"},
-        {"NoReadOnlyBitsNoRetry", 0x20, {5}, 5, "OLD.TXT"},
+        {"RetrySucceeds", 0x21, 1, 0, "NEW.TXT"},
+        {"RetryDeniedAgain", 0x23, Volume::kAlways, 5, "OLD.TXT"},
+        {"NoReadOnlyBitsNoRetry", 0x20, 1, 5, "OLD.TXT"},
     };
     for (const Case& c : cases) {
-        ResetFake();
-        Fake().Files["OLD.TXT"] = c.attributes;
-        Fake().Queued["7156"] = c.renameAnswers;
+        // The server refuses the rename of the file (a read-only one, say) with 5.
+        Volume& v = Mount(Volume()
+                              .File("OLD.TXT", "old", static_cast<uint8_t>(c.attributes))
+                              .FailOn(Op::LfnRename, "OLD.TXT", 5, c.denials));
         RenameFile(Counted("OLD.TXT"), Counted("NEW.TXT"));
         EXPECT_EQ(FileError, c.error) << c.name;
-        ASSERT_EQ(Fake().Files.count(c.bearer), 1u) << c.name;
-        EXPECT_EQ(Fake().Files[c.bearer], c.attributes) << c.name;
-        // Only the queued answers were used: no short-name rename after a 5.
-        for (const std::string& call : Fake().Calls)
-            EXPECT_NE(call.rfind("56 ", 0), 0u) << c.name;
+        ASSERT_TRUE(v.Exists(c.bearer)) << c.name;
+        EXPECT_EQ(v.Attributes(c.bearer), c.attributes) << c.name;
+        EXPECT_EQ(v.Bytes(c.bearer), "old") << c.name;
+        // No short-name rename after a 5.
+        EXPECT_EQ(v.Asked(Op::Rename), 0) << c.name;
     }
 }
 
-TEST_F(FileOperations, RenameFallsBackToTheShortRequestUnlessDenied) {
+TEST(FileOperations, RenameFallsBackToTheShortRequestUnlessDenied) {
     struct Case {
         bool longNames;
-        std::deque<uint16_t> longAnswer;
+        uint16_t longAnswer; // 0: 7156h renames
         std::vector<std::string> calls;
     } cases[] = {
-        {false, {}, {"56 A\\$TEMP.$$$ A\\B.TXT"}},
-        {true, {3}, {"7156 A\\$TEMP.$$$ A\\B.TXT", "56 A\\$TEMP.$$$ A\\B.TXT"}},
-        {true, {}, {"7156 A\\$TEMP.$$$ A\\B.TXT"}},
+        {false, 0, {"56 A\\$TEMP.$$$ A\\B.TXT"}},
+        {true, 3, {"7156 A\\$TEMP.$$$ A\\B.TXT", "56 A\\$TEMP.$$$ A\\B.TXT"}},
+        {true, 0, {"7156 A\\$TEMP.$$$ A\\B.TXT"}},
     };
     for (const Case& c : cases) {
-        ResetFake();
-        Fake().LongNamesOffered = c.longNames;
-        Fake().Files["A\\$TEMP.$$$"] = 0x20;
-        Fake().Queued["7156"] = c.longAnswer;
+        Volume& v = Mount(Volume().LongNames(c.longNames).File("A\\$TEMP.$$$", "text"));
+        if (c.longAnswer != 0) v.FailOn(Op::LfnRename, "A\\$TEMP.$$$", c.longAnswer);
         RenameFile(Counted("A/$TEMP.$$$"), Counted("A/B.TXT"));
         EXPECT_EQ(FileError, 0);
-        EXPECT_EQ(Fake().Calls, c.calls);
-        EXPECT_EQ(Fake().Files.count("A\\B.TXT"), 1u);
+        EXPECT_EQ(v.Log(), c.calls);
+        EXPECT_EQ(v.Bytes("A\\B.TXT"), "text");
+        EXPECT_FALSE(v.Exists("A\\$TEMP.$$$"));
     }
 }
 
-TEST_F(FileOperations, CurrentDirPrefersTheLongPath) {
+// A directory nested deep enough for its paths to outgrow a counted string: each level is
+// "Long folder", LONGFO~1 by its alias.
+std::string Nested(int levels) {
+    std::string path = "C:";
+    for (int i = 0; i < levels; ++i)
+        path += "\\Long folder";
+    return path;
+}
+
+TEST(FileOperations, CurrentDirPrefersTheLongPath) {
+    const std::string d253 = "C:\\" + std::string(253, 'd');
     struct Case {
         const char* name;
         bool longNames;
-        std::string longAnswer;
-        std::string shortDir;
+        std::string current;
         bool shortFails;
         std::string expected;
     } cases[] = {
-        {"LongPath", true, "C:\\My Documents\\Web Pages", "MYDOCU~1\\WEBPAG~1", false,
-         "C:\\My Documents\\Web Pages"},
-        {"WithoutLongNames", false, "", "MYDOCU~1\\WEBPAG~1", false, "C:\\MYDOCU~1\\WEBPAG~1"},
-        {"Root", false, "", "", false, "C:\\"},
-        {"CurrentDirectoryFails", false, "", "IGNORED", true, "C:\\"},
+        {"LongPath", true, "C:\\My Documents\\Web Pages", false, "C:\\My Documents\\Web Pages"},
+        {"WithoutLongNames", false, "C:\\My Documents\\Web Pages", false, "C:\\MYDOCU~1\\WEBPAG~1"},
+        {"Root", false, "C:\\", false, "C:\\"},
+        {"CurrentDirectoryFails", false, "C:\\SHORT", true, "C:\\"},
         // A long path that a counted string cannot hold is refused, not cut into another path.
-        {"LongPathTooLong", true, "C:\\" + std::string(253, 'd'), "SHORT", false, "C:\\SHORT"},
+        {"LongPathTooLong", true, d253, false, "C:\\DDDDDD~1"},
     };
     for (const Case& c : cases) {
-        ResetFake();
-        Fake().LongNamesOffered = c.longNames;
-        Fake().PathNameAnswer = c.longAnswer;
-        Fake().Directories[3] = c.shortDir;
-        if (c.shortFails) Fake().FailingDirectoryDrives.push_back(3);
+        Volume& v = Mount(Volume().LongNames(c.longNames).CurrentDir(c.current));
+        if (c.shortFails) v.FailOn(Op::CurrentDirectory, "C:", kInvalidDrive);
         CountedString dir;
         CurrentDir(dir);
         EXPECT_EQ(Text(dir), c.expected) << c.name;
@@ -153,30 +152,39 @@ TEST_F(FileOperations, CurrentDirPrefersTheLongPath) {
     }
 }
 
-TEST_F(FileOperations, ShortNameOrThePathUnchanged) {
+TEST(FileOperations, ShortNameOrThePathUnchanged) {
+    const std::string input = "My Documents/Long name.txt";
     struct Case {
         const char* name;
         bool longNames;
-        std::string answer;
-        std::string expected;
+        std::string current; // where the input lies
+        size_t length;       // of the short path
+        bool shortened;
         uint16_t error;
     } cases[] = {
-        {"Offered", true, "C:\\MYDOCU~1\\LONGNA~1.TXT", "C:\\MYDOCU~1\\LONGNA~1.TXT", 0},
-        {"NotOffered", false, "", "My Documents/Long name.txt", 0x7100},
-        {"AnswerTooLong", true, "C:\\" + std::string(256, 'X'), "My Documents/Long name.txt", 3},
-        {"AnswerOf255", true, std::string(255, 'Y'), std::string(255, 'Y'), 0},
+        {"Offered", true, "C:\\", 24, true, 0},
+        {"NotOffered", false, "C:\\", 24, false, 0x7100},
+        // The service writes its 276 bytes cut to 260: too long for a counted string.
+        {"AnswerTooLong", true, Nested(28), 276, false, 3},
+        {"AnswerOf255", true, Nested(25) + "\\ABCDE", 255, true, 0},
     };
     for (const Case& c : cases) {
-        ResetFake();
-        Fake().LongNamesOffered = c.longNames;
-        Fake().PathNameAnswer = c.answer;
+        Volume& v = Mount(Volume()
+                              .LongNames(c.longNames)
+                              .CurrentDir(c.current)
+                              .File("My Documents\\Long name.txt"));
+        const std::string alias = v.ShortPath(input);
+        ASSERT_EQ(alias.size(), c.length) << c.name;
         CountedString result;
-        GetShortName(Counted("My Documents/Long name.txt"), result);
-        EXPECT_EQ(Text(result), c.expected) << c.name;
+        GetShortName(Counted(input), result);
+        EXPECT_EQ(Text(result), c.shortened ? alias : input) << c.name;
         EXPECT_EQ(FileError, c.error) << c.name;
+        if (c.longNames) {
+            // The request asks for the short form and keeps a substituted drive's letter.
+            EXPECT_EQ(v.Log().back(), "7160 1 128 " + input);
+        }
     }
-    // The request asks for the short form and keeps a substituted drive's letter.
-    EXPECT_EQ(Fake().Calls.back(), "7160 1 128 My Documents/Long name.txt");
+    EXPECT_EQ(Mount(Volume().File(input)).ShortPath(input), "C:\\MYDOCU~1\\LONGNA~1.TXT");
 }
 
 } // namespace

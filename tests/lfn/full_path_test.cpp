@@ -1,4 +1,4 @@
-// Canonical full paths over a scripted machine: C: current with \WORK as its directory, D:
+// Canonical full paths over an in-memory volume: C: current with \WORK as its directory, D:
 // at its root, FS1 the default NetWare server.
 #include <gtest/gtest.h>
 
@@ -6,28 +6,19 @@
 #include <string>
 
 #include "lfn/full_path.h"
-#include "tests/lfn/fake_dos.h"
 #include "tests/support/counted_text.h"
+#include "tests/support/dos_volume.h"
 
 namespace {
 
-void SetServers(uint8_t connection) {
-    FakeDos& f = Fake();
-    f.Connection = connection;
-    f.HasServerTable = true;
-    f.ServerTable.assign(8 * 48, 0);
-    const char* names[] = {"FS1", "FS2", "ARCHIVE"};
-    for (int i = 0; i < 3; ++i)
-        std::memcpy(f.ServerTable.data() + i * 48, names[i], std::strlen(names[i]));
+Volume& SetServers(uint8_t connection) {
+    return Mounted().NetWare(connection, {"FS1", "FS2", "ARCHIVE"});
 }
 
 class FullPathTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetFake();
-        Fake().CurrentDrive = 2;
-        Fake().Directories[3] = "WORK";
-        Fake().Directories[4] = "";
+        Mount(Volume().Dir("D:\\").CurrentDir("C:\\WORK"));
         SetServers(1);
     }
     std::string Full(const std::string& in) {
@@ -36,13 +27,11 @@ class FullPathTest : public ::testing::Test {
         return Text(out);
     }
     std::string Received() const {
-        return Fake().TrueNameReceived.empty() ? "(none)" : Fake().TrueNameReceived.back();
+        const auto& asked = Mounted().TrueNamesAsked();
+        return asked.empty() ? "(none)" : asked.back();
     }
     void Answer(const std::string& answer, DosAnswer a = DosAnswer{false, 0}) {
-        Fake().TrueName = [answer, a](const std::string&, std::string& out) {
-            out = answer;
-            return a;
-        };
+        Mounted().AnswerTrueName(answer, a);
     }
 };
 
@@ -77,17 +66,19 @@ const LocalCase kLocal[] = {
 TEST_F(FullPathTest, LocalPathsAreCompletedFoldedAndUpperCased) {
     for (const LocalCase& c : kLocal) {
         EXPECT_EQ(Full(c.input), c.result) << "input \"" << c.input << "\"";
-        EXPECT_TRUE(Fake().TrueNameReceived.empty()) << c.input;
+        EXPECT_TRUE(Mounted().TrueNamesAsked().empty()) << c.input;
     }
 }
 
 TEST_F(FullPathTest, AFailedCurrentDirectoryMakesTheRootTheBase) {
-    Fake().FailingDirectoryDrives = {3};
+    Mounted().FailOn(Op::CurrentDirectory, "C:", kInvalidDrive);
     EXPECT_EQ(Full("SUB"), "C:\\SUB");
 }
 
 TEST_F(FullPathTest, ALongExpansionIsCutAt255BytesAndFoldedFirst) {
-    Fake().Directories[3] = std::string(63, 'W');
+    // DOS keeps the current directory by aliases: one of 63 bytes, the most its buffer holds.
+    Mounted().Entry("C:\\", std::string(63, 'W'), std::string(63, 'W'), kDirectoryAttr);
+    Mounted().CurrentDir("C:\\" + std::string(63, 'W'));
     const std::string name(250, 'n');
     const std::string full = Full(name);
     EXPECT_EQ(full.size(), 255u);
@@ -116,7 +107,6 @@ const NetCase kEcho[] = {
 
 TEST_F(FullPathTest, NetworkNamesGoThroughTheCanonicalNameRequest) {
     for (const NetCase& c : kEcho) {
-        Fake().TrueNameReceived.clear();
         EXPECT_EQ(Full(c.input), c.result) << c.input;
         EXPECT_EQ(Received(), c.received) << c.input;
     }
@@ -190,7 +180,7 @@ TEST_F(FullPathTest, TrueNameOfA255BytePathIsEmptyWithoutARequest) {
     CountedString p = Counted("\\\\" + std::string(253, 'S'));
     TrueName(p);
     EXPECT_EQ(p.Length, 0);
-    EXPECT_TRUE(Fake().TrueNameReceived.empty());
+    EXPECT_TRUE(Mounted().TrueNamesAsked().empty());
     p = Counted("\\\\" + std::string(252, 'S'));
     TrueName(p);
     EXPECT_EQ(Received().size(), 254u);
@@ -216,8 +206,10 @@ const ServerCase kServers[] = {
 
 TEST_F(FullPathTest, DefaultServerNameNeverReadsOutsideTheTable) {
     for (const ServerCase& c : kServers) {
-        SetServers(c.connection);
-        Fake().HasServerTable = c.table;
+        if (c.table)
+            SetServers(c.connection);
+        else
+            Mount(Volume());
         CountedString s;
         DefaultServerName(s);
         EXPECT_EQ(Text(s), c.result) << c.name;
@@ -225,16 +217,14 @@ TEST_F(FullPathTest, DefaultServerNameNeverReadsOutsideTheTable) {
 }
 
 TEST_F(FullPathTest, AServerNameFillingItsEntryStopsAtTheEntry) {
-    SetServers(8);
-    std::memset(Fake().ServerTable.data() + 7 * 48, 'Z', 48);
+    Mounted().NetWare(8, {"FS1", "FS2", "ARCHIVE", "", "", "", "", std::string(48, 'Z')});
     CountedString s;
     DefaultServerName(s);
     EXPECT_EQ(Text(s), std::string(48, 'Z'));
 }
 
 TEST_F(FullPathTest, WithoutAShellAVolumeNameGoesOutWithoutServer) {
-    Fake().Connection = 0;
-    Fake().HasServerTable = false;
+    Mount(Volume().CurrentDir("C:\\WORK"));
     Answer("", DosAnswer{true, 3});
     EXPECT_EQ(Full("SYS:PUBLIC"), "");
     EXPECT_EQ(Received(), "\\\\\\SYS\\PUBLIC");

@@ -1,27 +1,23 @@
-// Replacing a file over a scripted DOS machine: the temporary file's names and their exclusive
+// Replacing a file over an in-memory volume: the temporary file's names and their exclusive
 // creation, the replacement in one step or by erase and rename, and the erase's short-name
 // fallback, which never works on a cut path or on another name than the file's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "lfn/file_error.h"
 #include "lfn/file_operations.h"
 #include "linetidy/temp_file.h"
-#include "tests/lfn/fake_dos.h"
 #include "tests/support/counted_text.h"
+#include "tests/support/dos_volume.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class Replacing : public ::testing::Test {
-  protected:
-    void SetUp() override { ResetFake(); }
-};
-
-TEST_F(Replacing, TemporaryNamesInAnyLetterCase) {
+TEST(Replacing, TemporaryNamesInAnyLetterCase) {
     const std::pair<const char*, bool> cases[] = {
         {"$TEMP.$$$", true},    {"$temp.$$$", true},     {"SUB\\$Temp3.$$$", true},
         {"C:$TEMP9.$$$", true}, {"A/$TEMP1.$$$", true},  {"$TEMP0.$$$", false},
@@ -32,7 +28,7 @@ TEST_F(Replacing, TemporaryNamesInAnyLetterCase) {
         EXPECT_EQ(IsTempName(Counted(path)), expected) << path;
 }
 
-TEST_F(Replacing, TemporaryFileIsTheFirstFreeNameBesideTheTarget) {
+TEST(Replacing, TemporaryFileIsTheFirstFreeNameBesideTheTarget) {
     struct Case {
         const char* name;
         bool longNames;
@@ -57,152 +53,171 @@ TEST_F(Replacing, TemporaryFileIsTheFirstFreeNameBesideTheTarget) {
          {"5B C:\\WEB\\$TEMP.$$$", "5B C:\\WEB\\$TEMP1.$$$"}},
     };
     for (const Case& c : cases) {
-        ResetFake();
-        Fake().LongNamesOffered = c.longNames;
+        Volume& v = Mount(Volume().LongNames(c.longNames).File("C:\\WEB\\index page.html", "page"));
         for (const std::string& t : c.taken)
-            Fake().Files[t] = 0x20;
+            v.File(t, "left");
         TextStream s{};
         CountedString path;
         EXPECT_EQ(CreateTempBeside(s, Counted("C:\\WEB\\index page.html"), path), c.code) << c.name;
         EXPECT_EQ(Text(path), c.path) << c.name;
-        EXPECT_EQ(Fake().Calls, c.calls) << c.name;
+        EXPECT_EQ(v.Log(), c.calls) << c.name;
         EXPECT_EQ(s.Mode, StreamMode::Output) << c.name;
+        // What was there before is as it was.
+        for (const std::string& t : c.taken)
+            EXPECT_EQ(v.Bytes(t), "left") << c.name;
+        EXPECT_EQ(v.Bytes(c.path), "") << c.name;
     }
 }
 
-TEST_F(Replacing, TemporaryFileFailures) {
+TEST(Replacing, TemporaryFileFailures) {
     TextStream s{};
     CountedString path;
     // Every name taken: 80, after all ten were tried.
+    Volume& v = Mount(Volume().File("A.TXT"));
     for (uint8_t n = 0; n < kTempNames; ++n) {
         ASSERT_TRUE(TempCandidate(Counted("A.TXT"), n, path));
-        Fake().Files[Text(path)] = 0x20;
+        v.File(Text(path), "left");
     }
     EXPECT_EQ(CreateTempBeside(s, Counted("A.TXT"), path), 80);
-    EXPECT_EQ(Fake().Calls.size(), 10u);
-    EXPECT_EQ(Fake().Calls.back(), "716C 16 $TEMP9.$$$");
-    // Any other answer is the answer.
-    ResetFake();
-    Fake().Queued["716C"] = {3};
+    EXPECT_EQ(v.Log().size(), 10u);
+    EXPECT_EQ(v.Log().back(), "716C 16 $TEMP9.$$$");
+    EXPECT_EQ(v.Bytes("$TEMP9.$$$"), "left");
+    // Any other answer is the answer: here the directory is missing.
+    Volume& w = Mount(Volume());
     EXPECT_EQ(CreateTempBeside(s, Counted("NODIR\\A.TXT"), path), 3);
-    EXPECT_EQ(Fake().Calls, (Calls{"716C 16 NODIR\\$TEMP.$$$"}));
+    EXPECT_EQ(w.Log(), (Calls{"716C 16 NODIR\\$TEMP.$$$"}));
+    Mount(Volume().Dir("FULL")).FailOn(Op::LfnOpenCreate, "FULL\\$TEMP.$$$", kDiskFull);
+    EXPECT_EQ(CreateTempBeside(s, Counted("FULL\\A.TXT"), path), kDiskFull);
+    EXPECT_EQ(Mounted().Log(), (Calls{"716C 16 FULL\\$TEMP.$$$"}));
+    EXPECT_TRUE(Mounted().Names("FULL").empty());
     // A directory too long for the name beside it: 3, and nothing is asked.
-    ResetFake();
+    Mount(Volume());
     const std::string dir = "C:\\" + std::string(243, 'd') + "\\";
     EXPECT_EQ(CreateTempBeside(s, Counted((dir + "A").c_str()), path), 3);
-    EXPECT_TRUE(Fake().Calls.empty());
+    EXPECT_TRUE(Mounted().Log().empty());
     const std::string fits = "C:\\" + std::string(242, 'd') + "\\A";
     EXPECT_TRUE(TempCandidate(Counted(fits), 0, path));
     EXPECT_EQ(path.Length, 255);
     EXPECT_FALSE(TempCandidate(Counted(fits), 1, path));
 }
 
-TEST_F(Replacing, InOneStepOrByEraseAndRename) {
+TEST(Replacing, InOneStepOrByEraseAndRename) {
     struct Case {
         const char* name;
-        std::deque<uint16_t> replace; // empty: not offered
-        std::deque<uint16_t> rename;
+        bool offered;     // the replacement in one step
+        uint16_t replace; // what it answers in place of replacing (0: it replaces)
+        uint16_t rename;  // what both renames answer (0: they rename)
         ReplaceResult result;
         uint16_t error;
         Calls calls;
         std::vector<std::string> after;
     } cases[] = {
         {"OneStep",
-         {0},
-         {},
+         true,
+         0,
+         0,
          ReplaceResult::Replaced,
          0,
          {"REPLACE D\\$TEMP.$$$ D\\A.TXT"},
-         {"D\\A.TXT"}},
+         {"A.TXT"}},
         {"RefusedLeavesBoth",
-         {5},
-         {},
+         true,
+         5,
+         0,
          ReplaceResult::Refused,
          5,
          {"REPLACE D\\$TEMP.$$$ D\\A.TXT"},
-         {"D\\$TEMP.$$$", "D\\A.TXT"}},
+         {"$TEMP.$$$", "A.TXT"}},
         {"NotOfferedErasesAndRenames",
-         {},
-         {},
+         false,
+         0,
+         0,
          ReplaceResult::Replaced,
          0,
          {"REPLACE D\\$TEMP.$$$ D\\A.TXT", "7141 D\\A.TXT", "7156 D\\$TEMP.$$$ D\\A.TXT"},
-         {"D\\A.TXT"}},
+         {"A.TXT"}},
         {"RenameFailsAfterTheErase",
-         {},
-         {17},
+         false,
+         0,
+         17,
          ReplaceResult::Failed,
          17,
          {"REPLACE D\\$TEMP.$$$ D\\A.TXT", "7141 D\\A.TXT", "7156 D\\$TEMP.$$$ D\\A.TXT",
           "56 D\\$TEMP.$$$ D\\A.TXT"},
-         {"D\\$TEMP.$$$"}},
+         {"$TEMP.$$$"}},
     };
     for (const Case& c : cases) {
-        ResetFake();
-        Fake().Files["D\\A.TXT"] = 0x20;
-        Fake().Files["D\\$TEMP.$$$"] = 0x20;
-        if (!c.replace.empty()) Fake().Queued["REPLACE"] = c.replace;
-        Fake().Queued["7156"] = c.rename;
-        Fake().Queued["56"] = c.rename;
+        Volume& v = Mount(Volume().File("D\\A.TXT", "old").File("D\\$TEMP.$$$", "new"));
+        if (c.offered) v.OfferReplacement();
+        if (c.replace != 0) v.FailOn(Op::Replace, "D\\$TEMP.$$$", c.replace);
+        if (c.rename != 0) {
+            v.FailOn(Op::LfnRename, "D\\$TEMP.$$$", c.rename);
+            v.FailOn(Op::Rename, "D\\$TEMP.$$$", c.rename);
+        }
         EXPECT_EQ(ReplaceFile(Counted("D/$TEMP.$$$"), Counted("D/A.TXT")), c.result) << c.name;
         EXPECT_EQ(FileError, c.error) << c.name;
-        EXPECT_EQ(Fake().Calls, c.calls) << c.name;
-        std::vector<std::string> after;
-        for (const auto& [name, attributes] : Fake().Files)
-            after.push_back(name);
+        EXPECT_EQ(v.Log(), c.calls) << c.name;
+        std::vector<std::string> after = v.Names("D");
+        std::sort(after.begin(), after.end());
         EXPECT_EQ(after, c.after) << c.name;
+        // The text is never lost: it is under its own name or still under the temporary one.
+        EXPECT_EQ(
+            v.Bytes(c.after == std::vector<std::string>{"A.TXT"} ? "D\\A.TXT" : "D\\$TEMP.$$$"),
+            "new")
+            << c.name;
     }
 }
 
 // The short-name erase works on the whole path where long names are not offered, on the file's
 // own short alias after any other long-name failure, and on nothing that it would see cut.
-TEST_F(Replacing, EraseFallbackNeverCutsAPath) {
+TEST(Replacing, EraseFallbackNeverCutsAPath) {
     const std::string x79(79, 'x');
     const std::string d72 = std::string(72, 'd') + "\\";
+    // Eight levels of "Long folder": an alias path of more than 79 bytes.
+    std::string deep = "C:";
+    for (int i = 0; i < 8; ++i)
+        deep += "\\Long folder";
     struct Case {
         const char* name;
         bool longNames;
         std::string path;
-        std::deque<uint16_t> longDelete;
-        std::string alias; // what 7160h answers; empty: the path
+        uint16_t longDelete; // what 7141h answers in place of erasing (0: it erases)
         uint16_t error;
         Calls calls;
+        bool erased;
     } cases[] = {
-        {"NotOffered", false, "SUB\\A.TXT", {}, "", 0, {"41 SUB\\A.TXT"}},
-        {"NotOfferedPathOf80", false, x79 + ".", {}, "", 3, {}},
-        {"NotOfferedNeighbourOfTheCut", false, d72 + "FILE.TXT", {}, "", 3, {}},
-        {"LongNotFound", true, x79 + ".BAK", {2}, "", 2, {"7141 " + x79 + ".BAK"}},
-        {"LongPathNotFound", true, "NODIR\\A.TXT", {3}, "", 3, {"7141 NODIR\\A.TXT"}},
+        {"NotOffered", false, "SUB\\A.TXT", 0, 0, {"41 SUB\\A.TXT"}, true},
+        {"NotOfferedPathOf80", false, x79 + ".", 0, 3, {}, false},
+        {"NotOfferedNeighbourOfTheCut", false, d72 + "FILE.TXT", 0, 3, {}, false},
+        {"LongNotFound", true, x79 + ".BAK", 2, 2, {"7141 " + x79 + ".BAK"}, false},
+        {"LongPathNotFound", true, "NODIR\\A.TXT", 3, 3, {"7141 NODIR\\A.TXT"}, false},
         {"OtherFailureUsesTheAlias",
          true,
          "C:\\Long Directory\\Long Name.txt",
-         {31},
-         "C:\\LONGDI~1\\LONGNA~1.TXT",
+         31,
          0,
          {"7141 C:\\Long Directory\\Long Name.txt", "7160 1 128 C:\\Long Directory\\Long Name.txt",
-          "41 C:\\LONGDI~1\\LONGNA~1.TXT"}},
+          "41 C:\\LONGDI~1\\LONGNA~1.TXT"},
+         true},
         {"AliasTooLong",
          true,
-         "C:\\Long\\Name.txt",
-         {31},
-         "C:\\" + std::string(77, 'S'),
+         deep + "\\Name.txt",
+         31,
          3,
-         {"7141 C:\\Long\\Name.txt", "7160 1 128 C:\\Long\\Name.txt"}},
+         {"7141 " + deep + "\\Name.txt", "7160 1 128 " + deep + "\\Name.txt"},
+         false},
     };
     for (const Case& c : cases) {
-        ResetFake();
-        Fake().LongNamesOffered = c.longNames;
-        Fake().Queued["7141"] = c.longDelete;
-        Fake().PathNameAnswer = c.alias;
         // The file and every name that a cut path would give are there.
-        Fake().Files[c.path] = 0x20;
-        Fake().Files[c.path.substr(0, 79)] = 0x20;
-        if (!c.alias.empty()) Fake().Files[c.alias] = 0x20;
+        Volume& v = Mount(Volume().File(c.path).File(c.path.substr(0, 79)));
+        v.LongNames(c.longNames);
+        if (c.longDelete != 0) v.FailOn(Op::LfnDelete, c.path, c.longDelete);
         EraseFile(Counted(c.path.c_str()));
         EXPECT_EQ(FileError, c.error) << c.name;
-        EXPECT_EQ(Fake().Calls, c.calls) << c.name;
+        EXPECT_EQ(v.Log(), c.calls) << c.name;
+        EXPECT_EQ(v.Exists(c.path), !c.erased) << c.name;
         if (c.path.size() > 79) {
-            EXPECT_EQ(Fake().Files.count(c.path.substr(0, 79)), 1u) << c.name;
+            EXPECT_TRUE(v.Exists(c.path.substr(0, 79))) << c.name;
         }
     }
 }

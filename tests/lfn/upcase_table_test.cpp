@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/upcase.h"
-#include "tests/lfn/fake_dos.h"
+#include "tests/support/dos_volume.h"
 
 namespace {
 
@@ -20,10 +20,8 @@ TEST(InitUpcaseTable, TakesTheCountryCaseMapOnlyWhereOneIsOffered) {
         {"NullCaseMap", 0x0005, false, 0, false},
     };
     for (const Case& c : cases) {
-        ResetFake();
-        Fake().Version = c.version;
-        Fake().CountryFails = c.countryFails;
-        Fake().CaseMapRoutine = c.routine;
+        Volume& v = Mount(Volume().Version(c.version));
+        if (!c.countryFails) v.CaseMap(c.routine);
         for (uint8_t& e : UpcaseTable)
             e = 0;
         InitUpcaseTable();
@@ -34,11 +32,11 @@ TEST(InitUpcaseTable, TakesTheCountryCaseMapOnlyWhereOneIsOffered) {
         }
         if (c.mapped) {
             // Once for each code from 128 to 165, in ascending order.
-            ASSERT_EQ(Fake().CaseMapCalls.size(), 38u);
+            ASSERT_EQ(v.CaseMapCalls().size(), 38u);
             for (int i = 0; i < 38; ++i)
-                EXPECT_EQ(Fake().CaseMapCalls[i], 128 + i);
+                EXPECT_EQ(v.CaseMapCalls()[i], 128 + i);
         } else {
-            EXPECT_TRUE(Fake().CaseMapCalls.empty()) << c.name;
+            EXPECT_TRUE(v.CaseMapCalls().empty()) << c.name;
         }
     }
     // A letter a to z never goes through the table.

@@ -1,0 +1,269 @@
+// The line engine in-process: each case's input is read from an in-memory volume whose reads
+// deliver 1, 2, 3 or 7 bytes at a time (and the whole input at once), so that every line end
+// of two or more bytes, every run of CRs and every wrap point also falls across a block's
+// end. The output must be the same bytes whatever the reads delivered.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "linetidy/line_engine.h"
+#include "linetidy/settings.h"
+#include "linetidy/text_stream.h"
+#include "tests/support/counted_text.h"
+#include "tests/support/dos_volume.h"
+
+namespace {
+
+enum class End : uint8_t { CrLf, Lf, Cr };
+
+struct Options {
+    End end = End::CrLf;
+    bool strip = false;   // /7
+    uint16_t width = 255; // /W
+    bool tabs = false;    // /T
+};
+
+struct EngineCase {
+    const char* name;
+    std::string input;
+    std::string output;
+    Options options = {};
+};
+
+struct CaseGroup {
+    const char* name;
+    std::vector<EngineCase> cases;
+};
+
+const std::string kNul(1, '\0');
+
+Options Width(uint16_t w) {
+    Options o;
+    o.width = w;
+    return o;
+}
+Options Ends(End e) {
+    Options o;
+    o.end = e;
+    return o;
+}
+Options Strip() {
+    Options o;
+    o.strip = true;
+    return o;
+}
+Options Tabs(uint16_t w = 255) {
+    Options o;
+    o.tabs = true;
+    o.width = w;
+    return o;
+}
+
+// Lines of the text, each ended by "\n" there, with the given line end instead.
+std::string With(const std::string& lfLines, const std::string& end) {
+    std::string out;
+    for (char c : lfLines)
+        out += c == '\n' ? end : std::string(1, c);
+    return out;
+}
+std::string CrLf(const std::string& lfLines) {
+    return With(lfLines, "\r\n");
+}
+
+// A text of many short lines in every mix of line ends, longer than any read.
+EngineCase Mixed() {
+    const char* ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n", "\r\r\r\n", "\n\r\r"};
+    std::string input, lines;
+    for (int i = 0; i < 500; ++i) {
+        input += "line " + std::to_string(i) + (i % 3 == 0 ? "  " : "") + ends[i % 7];
+        lines += "line " + std::to_string(i) + "\n";
+    }
+    return {"ManyLinesInEveryMix", input, CrLf(lines)};
+}
+
+std::vector<CaseGroup> Groups() {
+    return {
+        {"LineEnds",
+         {
+             {"CrLf", "a\r\nb\r\n", CrLf("a\nb\n")},
+             {"Lf", "a\nb\n", CrLf("a\nb\n")},
+             {"Cr", "a\rb\r", CrLf("a\nb\n")},
+             {"LfCr", "a\n\rb\n\r", CrLf("a\nb\n")},
+             {"CrCrLf", "a\r\r\nb\r\r\n", CrLf("a\nb\n")},
+             {"CrCrCrLf", "a\r\r\r\nb", CrLf("a\nb\n")},
+             {"CrLfCrLf", "a\r\n\r\nb", CrLf("a\n\nb\n")},
+             {"LfLf", "a\n\nb", CrLf("a\n\nb\n")},
+             {"LfCrLfCr", "a\n\r\n\rb", CrLf("a\n\nb\n")},
+             {"LfCrCr", "a\n\r\rb", CrLf("a\nb\n")},
+             {"NoLineEnd", "a", CrLf("a\n")},
+             {"CrThenLastLine", "a\rb", CrLf("a\nb\n")},
+             {"CrAtEnd", "a\r", CrLf("a\n")},
+             {"LfCrAtVeryEnd", "a\n\r", CrLf("a\n")},
+             {"LfCrCrAtVeryEnd", "a\n\r\r", CrLf("a\n")},
+             {"Empty", "", ""},
+             {"LongerLines", "first line\r\nsecond\rthird one\n\rfourth\r\r\nfifth",
+              CrLf("first line\nsecond\nthird one\nfourth\nfifth\n")},
+             Mixed(),
+         }},
+        {"CrRuns",
+         {
+             {"CrCr", "a\r\rb", CrLf("a\n\nb\n")},
+             {"CrCrCr", "a\r\r\rb", CrLf("a\n\n\nb\n")},
+             {"CrCrAtEnd", "a\r\r", CrLf("a\n\n")},
+             {"OnlyCrs", "\r\r\r", CrLf("\n\n\n")},
+             {"RunThenCrLf", "a\r\r\r\r\nb\r\r\rc", CrLf("a\nb\n\n\nc\n")},
+             // Runs longer than a 16-bit count owe every one of their lines.
+             {"RunOf70000Crs", std::string(70000, '\r'), CrLf(std::string(70000, '\n'))},
+             {"RunOf65536CrsBetweenLines", "x" + std::string(65536, '\r') + "y",
+              CrLf("x" + std::string(65536, '\n') + "y\n")},
+         }},
+        {"EndMarksNulsAndBlanks",
+         {
+             {"EndMarkStopsInput",
+              "a\r\n\x1a"
+              "b\r\n",
+              CrLf("a\n")},
+             {"EndMarkFirst",
+              "\x1a"
+              "a",
+              ""},
+             {"EndMarkAfterCr",
+              "a\r\x1a"
+              "b",
+              CrLf("a\n")},
+             {"NulDropped", "a" + kNul + "b", CrLf("ab\n")},
+             {"TrailingBlanksTrimmed", "a  \t\r\n", CrLf("a\n")},
+             {"BlanksOnlyLine", "   \r\nb", CrLf("\nb\n")},
+             {"BlanksBeforeACrRun", "a  \r\rb", CrLf("a\n\nb\n")},
+             {"InnerBlanksKept", "a  b\n", CrLf("a  b\n")},
+         }},
+        {"HighBitStrip",
+         {
+             // The strip makes 8Dh a CR, so a soft return ends the line; 9Ah becomes ^Z, which
+             // does not end the input: copied inside a line, trimmed at its end.
+             {"SoftReturn", "\xC1\x8D\n", CrLf("A\n"), Strip()},
+             {"NoStripKeepsHighBytes", "\xC1\x8D\n", CrLf("\xC1\x8D\n")},
+             {"EndMarkInside",
+              "a\x9A"
+              "b\x9A\n",
+              CrLf("a\x1A"
+                   "b\n"),
+              Strip()},
+             {"HighLineFeedEndsTheLine",
+              "a\x8A"
+              "b",
+              CrLf("a\nb\n"), Strip()},
+             {"HighNulDropped",
+              "a\x80"
+              "b",
+              CrLf("ab\n"), Strip()},
+         }},
+        {"Wrap",
+         {
+             {"AtBlank", "aaaa bbbbbbbbb\r\n", CrLf("aaaa\nbbbbbbbbb\n"), Width(10)},
+             {"BlankWinsOverLaterGreater", "xp a>bcdefghij", CrLf("xp\na>\nbcdefghij\n"),
+              Width(10)},
+             {"AtSemicolonThenHardCut", "abc;defghijklm", CrLf("abc;\ndefghijklm\n"), Width(10)},
+             {"HardCuts", std::string(25, 'z'),
+              CrLf(std::string(10, 'z') + "\n" + std::string(10, 'z') + "\n" + std::string(5, 'z') +
+                   "\n"),
+              Width(10)},
+             {"CountsNulsAfterBreak", "aaaa bb" + kNul + "bbbbbbb", CrLf("aaaa\nbbbbbbbbb\n"),
+              Width(10)},
+             {"LineOfExactWidthSplitsAtBlank", "abcd efghi\n", CrLf("abcd\nefghi\n"), Width(10)},
+             {"ExactWidthWithoutBreakOwesEmptyLine", "abcdefghij\nk", CrLf("abcdefghij\n\nk\n"),
+              Width(10)},
+             {"TabCountsAsOne", "a\tbcdefghijkl", CrLf("a\tbcdefghi\njkl\n"), Width(10)},
+             // The line end after a full line still ends a line of its own, whatever its form.
+             {"ExactWidthThenCrLf", "abcdefghij\r\nk", CrLf("abcdefghij\n\nk\n"), Width(10)},
+             {"ExactWidthThenCrRun", "abcdefghij\r\rk", CrLf("abcdefghij\n\n\nk\n"), Width(10)},
+             {"SplitBeforeCrCrLf", "abcd efghi\r\r\nk", CrLf("abcd\nefghi\nk\n"), Width(10)},
+             {"WrapThenLfCr", "aaaa bbbbbbbbb\n\rc", CrLf("aaaa\nbbbbbbbbb\nc\n"), Width(10)},
+             {"ManyWrapsInALongLine", "aa bb cc dd ee ff gg hh ii jj kk",
+              CrLf("aa bb cc\ndd ee ff\ngg hh ii\njj kk\n"), Width(10)},
+         }},
+        {"Tabs",
+         {
+             {"Expanded", "a\tb", CrLf("a       b\n"), Tabs()},
+             {"TrailingTabTrimmedBeforeExpansion", "a\t\n", CrLf("a\n"), Tabs()},
+             {"ToTheNextStop", "abcdefgh\tx\r\n", CrLf("abcdefgh        x\n"), Tabs()},
+             {"ExpandedAfterTheWrap", "a\tbcdefghijkl", CrLf("a       bcdefghi\njkl\n"), Tabs(10)},
+             {"ExpansionPast255ColumnsKeepsEverything", std::string(40, '\t') + "x\ty",
+              CrLf(std::string(320, ' ') + "x       y\n"), Tabs()},
+         }},
+        {"OtherLineEnds",
+         {
+             {"LfOut", "a\r\nb\rc\nd\n\re\r\r\nf", "a\nb\nc\nd\ne\nf\n", Ends(End::Lf)},
+             {"CrOut", "a\r\nb\rc\nd\n\re\r\r\nf", "a\rb\rc\rd\re\rf\r", Ends(End::Cr)},
+             {"LfOutOwesCrRuns", "a\r\r\rb", "a\n\n\nb\n", Ends(End::Lf)},
+             {"CrOutOwesCrRuns", "a\r\r\rb", "a\r\r\rb\r", Ends(End::Cr)},
+         }},
+    };
+}
+
+// The converter's settings for one case; the defaults again afterwards.
+void Apply(const Options& o) {
+    LineEndMode = static_cast<uint8_t>(o.end);
+    StripHighBit = o.strip;
+    WrapWidth = o.width;
+    TabsToSpaces = o.tabs;
+}
+
+uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
+
+// Converts the case's input, read readSize bytes at a time (0: all at once), and counts the
+// reads it took.
+std::string Convert(const EngineCase& c, uint32_t readSize, int& reads) {
+    Volume& v = Mount(Volume().File("IN.TXT", c.input).ReadsOf(readSize));
+    Apply(c.options);
+    InFile.Buffer = In;
+    OutFile.Buffer = Out;
+    OpenInput(InFile, Counted("IN.TXT"));
+    CreateOutput(OutFile, Counted("OUT.TXT"));
+    if (InFile.Mode != StreamMode::Input || OutFile.Mode != StreamMode::Output)
+        return "(not opened)";
+    ResetLineEngine();
+    CountedString line;
+    while (LinesRemain()) {
+        ReadLine(line);
+        WriteLine(line);
+    }
+    FlushOutput(OutFile);
+    CloseInput(InFile);
+    (void)DosClose(OutFile.Handle);
+    Apply(Options{});
+    reads = v.Asked(Op::Read);
+    return v.Bytes("OUT.TXT");
+}
+
+void PrintTo(const CaseGroup& g, std::ostream* os) {
+    *os << g.name;
+}
+
+class LineEngine : public ::testing::TestWithParam<CaseGroup> {};
+
+TEST_P(LineEngine, SameOutputWhateverTheReadsDeliver) {
+    for (const EngineCase& c : GetParam().cases) {
+        for (uint32_t readSize : {1u, 2u, 3u, 7u, 0u}) {
+            SCOPED_TRACE(std::string(c.name) + ", reads of " +
+                         (readSize == 0 ? std::string("all") : std::to_string(readSize)));
+            int reads = 0;
+            EXPECT_EQ(Convert(c, readSize, reads), c.output);
+            // The input up to its end mark really came in pieces of that size.
+            const size_t used = std::min(c.input.find('\x1a'), c.input.size());
+            if (readSize != 0) {
+                EXPECT_GE(reads, static_cast<int>(used / readSize));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineEngine, ::testing::ValuesIn(Groups()),
+                         [](const ::testing::TestParamInfo<CaseGroup>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
