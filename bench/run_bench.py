@@ -77,8 +77,8 @@ def walk_cases(work, lt):
     # The converter takes its names from the command line when standard input is the console,
     # so it runs under script(1), which gives it a terminal. The wildcard is the converter's
     # to expand, never the shell's.
-    def walk(folder, spec):
-        inner = "%s '*.TXT' %s/U /Q" % (lt, spec)
+    def walk(folder, switches):
+        inner = "%s '*.TXT' %s/U /Q" % (lt, switches)
         return {
             "lt": "script -qec %s /dev/null > /dev/null" % shlex.quote(inner),
             "d2u": "find . -name '*.TXT' -print0 | xargs -0 dos2unix -q",
