@@ -74,13 +74,11 @@ def text_cases(work, lt):
 
 
 def walk_cases(work, lt):
-    # The converter takes its names from the command line when standard input is the console,
-    # so it runs under script(1), which gives it a terminal. The wildcard is the converter's
-    # to expand, never the shell's.
+    # A name on the command line is a file whatever the streams are, so the converter runs as
+    # a script would start it. The wildcard is the converter's to expand, never the shell's.
     def walk(folder, switches):
-        inner = "%s '*.TXT' %s/U /Q" % (lt, switches)
         return {
-            "lt": "script -qec %s /dev/null > /dev/null" % shlex.quote(inner),
+            "lt": "%s '*.TXT' %s/U /Q < /dev/null > /dev/null" % (lt, switches),
             "d2u": "find . -name '*.TXT' -print0 | xargs -0 dos2unix -q",
         }, os.path.join(work, folder)
 

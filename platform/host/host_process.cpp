@@ -1,4 +1,5 @@
 // The process as DOS hands it over: command tail, program path, environment, version, exit.
+#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -23,7 +24,27 @@ bool HostCommandLineIsDos() {
     return v != nullptr && strcasecmp(v, "dos") == 0;
 }
 
+namespace {
+
+// DOS starts every program with handles 3 and 4 (AUX and PRN) open, and the converter never
+// closes a handle below 5. A process started with only the standard streams would hand its
+// first files those numbers, and they would stay open to the end: the two are taken first.
+void ReserveDeviceHandles() {
+    for (int fd = 3; fd <= 4; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null < 0) return;
+        if (null != fd) {
+            (void)dup3(null, fd, O_CLOEXEC);
+            close(null);
+        }
+    }
+}
+
+} // namespace
+
 void HostStartProcess(const HostStart& start) {
+    ReserveDeviceHandles();
     const size_t length = start.Tail.size() > 255 ? 255 : start.Tail.size();
     Tail[0] = static_cast<uint8_t>(length);
     std::memcpy(Tail + 1, start.Tail.data(), length);

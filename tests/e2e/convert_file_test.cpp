@@ -529,11 +529,12 @@ TEST(ConvertFile, OutputOfAPipeKeepsItsOwnTime) {
 }
 
 // An error number without a text of its own is shown as the number: with room for the
-// standard handles and the input alone, the output cannot be opened (4, too many open files).
+// standard handles, the two device handles every DOS program holds (3 and 4) and the input
+// alone, the output cannot be opened (4, too many open files).
 TEST(ConvertFile, ErrorWithoutTextShowsTheNumber) {
     TempDir dir;
     WriteFileBytes(dir / "A.TXT", kText);
-    const RunResult got = RunShellLine(dir, "exec 3>&-; ulimit -n 4; exec \"$LT\" A.TXT B.TXT",
+    const RunResult got = RunShellLine(dir, "exec 3>&-; ulimit -n 6; exec \"$LT\" A.TXT B.TXT",
                                        StdinKind::Console, StdoutKind::Console);
     EXPECT_EQ(got.out, Progress("A.TXT", "B.TXT"));
     EXPECT_EQ(got.err, "\r\nError: 4 while Opening B.TXT\r\n");

@@ -348,7 +348,8 @@ TEST(SpecialFiles, FifosAndDevicesCarryTheText) {
     const RunResult got =
         RunShellLine(dir,
                      // The shell holds each FIFO open while the converter opens its other side, so
-                     // that the other side is there; the converter's own input is its handle 3.
+                     // that the other side is there; the converter's own input is its handle 5,
+                     // the first after the two device handles.
                      "umask 027\n"
                      "exec 3<>FIFO\n"
                      "\"$LT\" A.TXT FIFO </dev/tty >/dev/tty; echo $? >rc1\n"
@@ -358,7 +359,7 @@ TEST(SpecialFiles, FifosAndDevicesCarryTheText) {
                      "head -c 10 <&3 >long.out; exec 3<&-\n"
                      "exec 4<>FIFO; printf 'x\\ny' >&4\n"
                      "\"$LT\" FIFO B.TXT 4>&- </dev/tty >/dev/tty & l=$!\n"
-                     "while [ \"$(readlink /proc/$l/fd/3)\" != \"$PWD/FIFO\" ]; do :; done\n"
+                     "while [ \"$(readlink /proc/$l/fd/5)\" != \"$PWD/FIFO\" ]; do :; done\n"
                      "exec 4>&-; wait $l; echo $? >rc3\n",
                      StdinKind::Console, StdoutKind::Console);
     EXPECT_FALSE(got.timedOut);
