@@ -106,9 +106,13 @@ void CopyShortResult(const ShortSearchRecord& shortRecord, FindRecord& record) {
     }
 }
 
-void FindFirstEntry(const CountedString& pattern, uint8_t mask, FindRecord& record,
-                    ShortSearchRecord& shortRecord) {
-    FileError = LfnFindFirst(pattern, 0x00, mask, record);
+namespace {
+
+// required: attributes every entry must have, where the long-name search can ask for them;
+// the short-name search cannot and delivers the others too.
+void FindFirst(const CountedString& pattern, uint8_t required, uint8_t mask, FindRecord& record,
+               ShortSearchRecord& shortRecord) {
+    FileError = LfnFindFirst(pattern, required, mask, record);
     // Small codes (file or path not found, no more files) are the search's real answer.
     if (static_cast<int16_t>(FileError) <= 255) {
         // No search was opened: nothing for EndSearch to give back.
@@ -117,6 +121,18 @@ void FindFirstEntry(const CountedString& pattern, uint8_t mask, FindRecord& reco
     }
     WriteLe16(record.SearchHandle, 0);
     ShortFindFirst(pattern, mask, shortRecord, record);
+}
+
+} // namespace
+
+void FindFirstEntry(const CountedString& pattern, uint8_t mask, FindRecord& record,
+                    ShortSearchRecord& shortRecord) {
+    FindFirst(pattern, 0x00, mask, record, shortRecord);
+}
+
+void FindFirstDirectory(const CountedString& pattern, uint8_t mask, FindRecord& record,
+                        ShortSearchRecord& shortRecord) {
+    FindFirst(pattern, 0x10, mask | 0x10, record, shortRecord);
 }
 
 void FindNextEntry(FindRecord& record, ShortSearchRecord& shortRecord) {

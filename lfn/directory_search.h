@@ -13,6 +13,10 @@ constexpr uint16_t kSearchEnded = 0xFFFF;
 
 void FindFirstEntry(const CountedString& pattern, uint8_t mask, FindRecord& record,
                     ShortSearchRecord& shortRecord);
+// The same for the directories among the entries: the long-name search is asked for them
+// alone, the short-name search delivers files too (the caller looks at each entry's kind).
+void FindFirstDirectory(const CountedString& pattern, uint8_t mask, FindRecord& record,
+                        ShortSearchRecord& shortRecord);
 // A long-name search is closed as soon as it has delivered its last entry.
 void FindNextEntry(FindRecord& record, ShortSearchRecord& shortRecord);
 // Gives back the handle of a long-name search that is left before its end; a search that has

@@ -62,7 +62,7 @@ void CheckStackRoom() {
 void WalkSubdirectories() {
     FindRecord record;
     ShortSearchRecord shortRecord;
-    FindFirstEntry(AllEntries, kFilesAndDirectories, record, shortRecord);
+    FindFirstDirectory(AllEntries, kFilesAndDirectories, record, shortRecord);
     while (FileError == 0) {
         if (IsDirectoryEntry(record)) WalkLevel(record.LongName, false);
         FindNextEntry(record, shortRecord);

@@ -57,9 +57,10 @@ DosAnswer HostSetAttributes(const char* dosPath, uint16_t attributes) {
 DosAnswer HostDelete(const char* dosPath) {
     // Erased as an output is replaced: never a file of other letter case but the input's own.
     std::string path;
-    if (uint16_t e = ResolveDosPath(dosPath, LastPart::MayBeMissing, path)) return Fail(e);
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
+    PathLook look;
+    if (uint16_t e = ResolveDosPath(dosPath, LastPart::MayBeMissing, path, look)) return Fail(e);
+    struct stat& st = look.St;
+    if (!look.Seen && lstat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode)) return Fail(5);
     if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Fail(5);
     const ListingChange change = BeginEntryChange(path);
@@ -81,14 +82,16 @@ bool HasWildcardCharacter(const char* dosPath) {
 DosAnswer HostRename(const char* oldPath, const char* newPath) {
     if (HasWildcardCharacter(newPath)) return Fail(3);
     std::string from, to;
-    if (uint16_t e = ResolveDosPath(oldPath, LastPart::MustExist, from)) return Fail(e);
-    if (uint16_t e = ResolveDosPath(newPath, LastPart::MayBeMissing, to))
+    PathLook fromLook, toLook;
+    if (uint16_t e = ResolveDosPath(oldPath, LastPart::MustExist, from, fromLook)) return Fail(e);
+    if (uint16_t e = ResolveDosPath(newPath, LastPart::MayBeMissing, to, toLook))
         return Fail(e == 2 ? 3 : e);
-    struct stat st;
+    struct stat& st = toLook.St;
     // DOS never renames over an existing name; a rename that only changes letter case is fine.
-    if (lstat(to.c_str(), &st) == 0) {
-        struct stat self;
-        if (lstat(from.c_str(), &self) != 0 || self.st_ino != st.st_ino || self.st_dev != st.st_dev)
+    if (toLook.Seen || lstat(to.c_str(), &st) == 0) {
+        struct stat& self = fromLook.St;
+        if ((!fromLook.Seen && lstat(from.c_str(), &self) != 0) || self.st_ino != st.st_ino ||
+            self.st_dev != st.st_dev)
             return Fail(5);
     }
     ListingChange arriving;

@@ -289,7 +289,8 @@ uint16_t OpenSnapshot(const char* pattern, bool shortNames, uint8_t required, ui
         }
         if (!usable) continue;
         if (isDir) kind |= 0x10;
-        if (!Wanted(kind, 0, allowed)) continue;
+        // Hidden and directory are known here; the other attributes when the entry is delivered.
+        if (!Wanted(kind, required & (0x02 | 0x10), allowed)) continue;
         snap.Names.push_back(name);
         snap.Shown.push_back(shown);
     }
