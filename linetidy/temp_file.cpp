@@ -1,9 +1,8 @@
 #include "linetidy/temp_file.h"
 
-namespace {
+#include "platform/dos_types.h"
 
-constexpr uint16_t kFileExists = 80;
-constexpr uint16_t kPathNotFound = 3;
+namespace {
 
 // Where the last part of a path begins: after its last "\", "/" or ":".
 uint16_t LastPartStart(const CountedString& path) {

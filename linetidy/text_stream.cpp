@@ -14,12 +14,12 @@ uint16_t OpenResult;
 
 // Binds s to the handle an open or create answered, or leaves the code for the error report.
 void Bind(TextStream& s, DosAnswer a, StreamMode mode) {
-    if (a.Carry) {
-        OpenResult = a.Ax;
+    if (a.Failed()) {
+        OpenResult = a.Error();
         s.Mode = StreamMode::Closed;
         return;
     }
-    s.Handle = a.Ax;
+    s.Handle = a.Value();
     s.Mode = mode;
 }
 
@@ -37,13 +37,13 @@ void OpenInput(TextStream& s, const CountedString& name) {
     s.Ended = false;
     OpenResult = 0;
     if (name.Length == 0) {
-        s.Handle = 0;
+        s.Handle = kStandardInput;
         s.Mode = StreamMode::Input;
         return;
     }
     char z[256];
     ToZ(name, z);
-    Bind(s, DosOpen(z, 0x00), StreamMode::Input);
+    Bind(s, DosOpen(z, kOpenRead), StreamMode::Input);
 }
 
 void CreateOutput(TextStream& s, const CountedString& name) {
@@ -53,7 +53,7 @@ void CreateOutput(TextStream& s, const CountedString& name) {
     if (name.Length == 0) {
         // Standard output is used as it stands; from now on it carries the converted text.
         ReleaseStandardOutput();
-        s.Handle = 1;
+        s.Handle = kStandardOutput;
         s.Mode = StreamMode::Output;
         return;
     }
@@ -68,11 +68,9 @@ bool CreateNewOutput(TextStream& s, const CountedString& name) {
     OpenResult = 0;
     char z[256];
     ToZ(name, z);
-    constexpr uint16_t kWriteOnly = 0x0001;
-    constexpr uint16_t kCreateOnly = 0x0010;
     uint16_t taken = 0;
-    DosAnswer a = DosLfnOpenCreate(z, kWriteOnly, 0, kCreateOnly, taken);
-    if (a.Carry && a.Ax == 0x7100) a = DosCreateNew(z, 0);
+    DosAnswer a = DosLfnOpenCreate(z, kOpenWrite, 0, kLfnCreateMissing, taken);
+    if (a.Is(kLfnNotOffered)) a = DosCreateNew(z, 0);
     Bind(s, a, StreamMode::Output);
     return s.Mode == StreamMode::Output;
 }
@@ -95,14 +93,14 @@ void FlushOutput(TextStream& s) {
     s.ReadIndex = 0;
     const StreamAnswer a = StreamWrite(s.Handle, s.Buffer, count);
     if (a.Carry) RunTimeError(static_cast<uint16_t>(a.Count), kSiteWrite);
-    if (a.Count != count) RunTimeError(101, kSiteWrite);
+    if (a.Count != count) RunTimeError(kDiskWriteError, kSiteWrite);
 }
 
 void CloseInput(TextStream& s) {
     // Standard input and the other inherited handles stay open.
-    if (s.Handle > 4) {
+    if (s.Handle > kStandardPrinter) {
         const DosAnswer a = DosClose(s.Handle);
-        if (a.Carry) RunTimeError(a.Ax, kSiteClose);
+        if (a.Failed()) RunTimeError(a.Error(), kSiteClose);
     }
     s.Mode = StreamMode::Closed;
 }

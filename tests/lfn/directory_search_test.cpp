@@ -117,7 +117,7 @@ TEST_F(SearchTest, WithoutLongNamesTheShortSearchRuns) {
                           .File("C:\\DOCS\\README.TXT", std::string(100, 'r'), 0x21)
                           .Stamp("C:\\DOCS\\README.TXT", 0x1234, 0x5678)
                           .Dir("C:\\DOCS\\SUB")
-                          .File("C:\\DOCS\\HIDDEN.TXT", "", kHiddenAttr));
+                          .File("C:\\DOCS\\HIDDEN.TXT", "", kAttrHidden));
     FindFirstEntry(Counted("C:\\DOCS\\*.*"), 0x10, record, shortRecord);
     ASSERT_EQ(FileError, 0);
     EXPECT_EQ(v.Asked(Op::LfnFindFirst), 1);

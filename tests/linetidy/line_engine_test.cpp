@@ -206,7 +206,7 @@ std::vector<CaseGroup> Groups() {
 
 // The converter's settings for one case; the defaults again afterwards.
 void Apply(const Options& o) {
-    LineEndMode = static_cast<uint8_t>(o.end);
+    LineEndMode = static_cast<LineEnd>(o.end);
     StripHighBit = o.strip;
     WrapWidth = o.width;
     TabsToSpaces = o.tabs;
