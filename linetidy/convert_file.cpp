@@ -60,7 +60,6 @@ void StampAndClose(uint16_t handle) {
 }
 
 void ReportError(const CountedString& context) {
-    if (ErrorCode == 0) ErrorCode = TakeOpenResult();
     if (ErrorCode == 0) return;
     FlushMessages();
     WriteErrorText("\r\nError: ");
@@ -172,8 +171,7 @@ uint16_t CreateTarget(const CountedString& inName, const CountedString& outName)
             ReleaseStandardOutput();
             return kAccessDenied;
         }
-        CreateOutput(OutFile, outName);
-        return TakeOpenResult();
+        return CreateOutput(OutFile, outName);
     }
     // The output is never created over the input it reads: the same file under another
     // spelling goes through the temporary file as an in-place conversion does. A device is
@@ -185,11 +183,9 @@ uint16_t CreateTarget(const CountedString& inName, const CountedString& outName)
         if (const uint16_t code = ChooseLongOutput(outName)) return code;
         if (!UsingTemp) return 0;
     } else {
-        OutputIsNew = CreateNewOutput(OutFile, outName);
+        OutputIsNew = CreateNewOutput(OutFile, outName) == 0;
         if (OutputIsNew) return 0;
-        (void)TakeOpenResult();
-        CreateOutput(OutFile, outName);
-        return TakeOpenResult();
+        return CreateOutput(OutFile, outName);
     }
     if (const uint16_t code = FindReplacedName(outName)) return code;
     if (InputIsTempFile(inName)) return kAccessDenied;
@@ -200,13 +196,12 @@ uint16_t CreateTarget(const CountedString& inName, const CountedString& outName)
 } // namespace
 
 void OpenFiles(const CountedString& inName, const CountedString& outName) {
-    OpenInput(InFile, inName);
-    if (InFile.Mode == StreamMode::Closed) {
+    ErrorCode = OpenInput(InFile, inName);
+    if (ErrorCode != 0) {
         // A long name that the plain open refuses is opened by its short alias.
-        ErrorCode = 0;
         CountedString shortName;
         GetShortName(inName, shortName);
-        OpenInput(InFile, shortName);
+        ErrorCode = OpenInput(InFile, shortName);
     }
     CountedString context;
     ContextFor(context, "Opening ", inName);

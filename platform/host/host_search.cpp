@@ -439,7 +439,7 @@ DosAnswer DosFindFirst(const char* pattern, uint16_t attributes) {
     TransferArea[0] = 3; // drive C:
     PutLe32(TransferArea + kDtaId, id);
     const DosAnswer a = DeliverShort(id);
-    if (a.Carry) return Fail(kNoMoreFiles);
+    if (a.Failed()) return Fail(kNoMoreFiles);
     return a;
 }
 
@@ -457,7 +457,7 @@ DosAnswer DosLfnFindFirst(const char* pattern, uint8_t required, uint8_t allowed
     if (uint16_t e = OpenSnapshot(pattern, false, required, allowed, snap)) return Fail(e);
     if (LongSearches.size() >= kMaxLongSearches) return Fail(kTooManyOpenFiles);
     const DosAnswer a = DeliverLong(snap, record, nameFlags);
-    if (a.Carry) return Fail(kFileNotFound);
+    if (a.Failed()) return Fail(kFileNotFound);
     uint16_t handle = 1;
     while (LongSearches.count(handle) != 0)
         ++handle;

@@ -221,8 +221,8 @@ std::string Convert(const EngineCase& c, uint32_t readSize, int& reads) {
     Apply(c.options);
     InFile.Buffer = In;
     OutFile.Buffer = Out;
-    OpenInput(InFile, Counted("IN.TXT"));
-    CreateOutput(OutFile, Counted("OUT.TXT"));
+    (void)OpenInput(InFile, Counted("IN.TXT"));
+    (void)CreateOutput(OutFile, Counted("OUT.TXT"));
     if (InFile.Mode != StreamMode::Input || OutFile.Mode != StreamMode::Output)
         return "(not opened)";
     ResetLineEngine();

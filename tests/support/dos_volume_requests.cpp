@@ -185,7 +185,7 @@ DosAnswer DosLfnOpenCreate(const char* name, uint16_t mode, uint16_t, uint16_t a
     const Volume::Found f = mounted.Resolve(name, Volume::NameForm::LongOrShort);
     if (f.Error == 0 && f.Entry && (action & kOpenOrTruncate) == kLfnOpenExisting) {
         const DosAnswer a = M::Open(Op::LfnOpenCreate, name, static_cast<uint8_t>(mode), true);
-        if (!a.Carry) actionTaken = 1;
+        if (!a.Failed()) actionTaken = 1;
         return a;
     }
     if (f.Error == 0 && !f.Entry && (action & kLfnCreateMissing) == 0) return Fail(kFileNotFound);
@@ -243,22 +243,22 @@ DosAnswer WriteHandle(uint16_t handle, const void* buffer, uint32_t count, uint3
 DosAnswer DosRead(uint16_t handle, void* buffer, uint16_t count) {
     uint32_t got = 0;
     const DosAnswer a = ReadHandle(handle, buffer, count, got);
-    return a.Carry ? a : Ok(static_cast<uint16_t>(got));
+    return a.Failed() ? a : Ok(static_cast<uint16_t>(got));
 }
 DosAnswer DosWrite(uint16_t handle, const void* buffer, uint16_t count) {
     uint32_t stored = 0;
     const DosAnswer a = WriteHandle(handle, buffer, count, stored);
-    return a.Carry ? a : Ok(static_cast<uint16_t>(stored));
+    return a.Failed() ? a : Ok(static_cast<uint16_t>(stored));
 }
 StreamAnswer StreamRead(uint16_t handle, void* buffer, StreamCount count) {
     uint32_t got = 0;
     const DosAnswer a = ReadHandle(handle, buffer, count, got);
-    return a.Carry ? StreamAnswer{true, a.Ax} : StreamAnswer{false, got};
+    return a.Failed() ? StreamAnswer{true, a.Error()} : StreamAnswer{false, got};
 }
 StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount count) {
     uint32_t stored = 0;
     const DosAnswer a = WriteHandle(handle, buffer, count, stored);
-    return a.Carry ? StreamAnswer{true, a.Ax} : StreamAnswer{false, stored};
+    return a.Failed() ? StreamAnswer{true, a.Error()} : StreamAnswer{false, stored};
 }
 DosAnswer DosSeek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position) {
     position = 0;
@@ -530,7 +530,7 @@ DosAnswer DosLfnFindNext(uint16_t handle, uint16_t, void* record, uint16_t& name
     auto it = mounted.longSearches_.find(handle);
     if (it == mounted.longSearches_.end()) return Fail(kInvalidHandle);
     const DosAnswer a = DeliverLong(it->second, record);
-    if (!a.Carry) nameFlags = kNextNameFlags;
+    if (!a.Failed()) nameFlags = kNextNameFlags;
     return a;
 }
 DosAnswer DosLfnFindClose(uint16_t handle) {
