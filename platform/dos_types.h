@@ -1,6 +1,7 @@
-// The numbers DOS speaks in, named once: the error codes its services leave in AX, the
-// attribute bits of directory entries, open modes and actions, the standard handles, and the
-// line ends of DOS, Unix and Macintosh text. Every layer uses these names, never the numbers.
+// The numbers DOS speaks in, named once for the core, both platforms and the tests: the error
+// codes its services leave in AX, the attribute bits of directory entries, open modes and
+// actions, seek methods, device information, the standard handles, and the line ends of DOS,
+// Unix and Macintosh text.
 #pragma once
 
 #include <cstdint>
