@@ -6,7 +6,8 @@ bool IsConsoleHandle(uint16_t handle) {
     // The request's error indication is not examined: only the information word decides.
     uint16_t info = 0;
     (void)DosDeviceInfo(handle, info);
-    return (info & 0x80) != 0 && (info & 0x03) != 0;
+    return (info & kDeviceInfoIsDevice) != 0 &&
+           (info & (kDeviceInfoConsoleInput | kDeviceInfoConsoleOutput)) != 0;
 }
 
 void ReleaseTimeSlice() {

@@ -3,9 +3,10 @@
 #include "common/command_tail.h"
 #include "common/console.h"
 #include "common/message.h"
+#include "platform/dos_types.h"
 
 void PauseForKey() {
-    if (HelpRequested && !IsConsoleHandle(1)) return;
+    if (HelpRequested && !IsConsoleHandle(kStandardOutput)) return;
     WriteText("Press any key ... ");
     FlushMessages();
     (void)ReadKey();

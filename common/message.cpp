@@ -49,15 +49,15 @@ void FlushMessages() {
 
 void WriteErrorText(const char* text) {
     const uint16_t n = TextLength(text);
-    const DosAnswer a = DosWrite(2, text, n);
-    if (a.Carry) RunTimeError(a.Ax, kSiteMessage);
-    if (a.Ax != n) RunTimeError(101, kSiteMessage);
+    const DosAnswer a = DosWrite(kStandardError, text, n);
+    if (a.Failed()) RunTimeError(a.Error(), kSiteMessage);
+    if (a.Value() != n) RunTimeError(kDiskWriteError, kSiteMessage);
 }
 
 void WriteErrorString(const CountedString& s) {
-    const DosAnswer a = DosWrite(2, s.Text, s.Length);
-    if (a.Carry) RunTimeError(a.Ax, kSiteMessage);
-    if (a.Ax != s.Length) RunTimeError(101, kSiteMessage);
+    const DosAnswer a = DosWrite(kStandardError, s.Text, s.Length);
+    if (a.Failed()) RunTimeError(a.Error(), kSiteMessage);
+    if (a.Value() != s.Length) RunTimeError(kDiskWriteError, kSiteMessage);
 }
 
 void EndProgram(uint8_t code) {

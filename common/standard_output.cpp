@@ -16,9 +16,9 @@ uint16_t Drain() {
     if (Held == 0) return 0;
     const uint16_t count = Held;
     Held = 0;
-    const DosAnswer a = DosWrite(1, Buffer, count);
-    if (a.Carry) return a.Ax;
-    return a.Ax == count ? 0 : 101;
+    const DosAnswer a = DosWrite(kStandardOutput, Buffer, count);
+    if (a.Failed()) return a.Error();
+    return a.Value() == count ? 0 : kDiskWriteError;
 }
 
 } // namespace
@@ -26,7 +26,7 @@ uint16_t Drain() {
 uint16_t PutStandardOutput(const char* bytes, uint16_t count) {
     if (Released) return 0;
     if (!Checked) {
-        Console = IsConsoleHandle(1);
+        Console = IsConsoleHandle(kStandardOutput);
         Checked = true;
     }
     for (uint16_t i = 0; i < count; ++i) {
@@ -50,6 +50,6 @@ void ReleaseStandardOutput() {
 
 void FlushStandardOutputQuietly() {
     if (Released || Held == 0) return;
-    (void)DosWrite(1, Buffer, Held);
+    (void)DosWrite(kStandardOutput, Buffer, Held);
     Held = 0;
 }

@@ -16,7 +16,7 @@ void InitUpcaseTable() {
         UpcaseTable[i] = DefaultUpcaseTable[i];
     if ((DosVersion() & 0xFF) <= 2) return;
     uint8_t info[34];
-    if (DosCountryInfo(info).Carry) return;
+    if (DosCountryInfo(info).Failed()) return;
     const uint32_t routine =
         static_cast<uint32_t>(info[0x12]) | static_cast<uint32_t>(info[0x13]) << 8 |
         static_cast<uint32_t>(info[0x14]) << 16 | static_cast<uint32_t>(info[0x15]) << 24;

@@ -87,7 +87,8 @@ uint16_t ImageArena::GetDosVersion() {
 DosAnswer ImageArena::ReleaseBlock(uint16_t segment) {
     const uint16_t mcb = static_cast<uint16_t>(segment - 1);
     const uint8_t signature = ReadByte(mcb, kMcbSignature);
-    if (signature != kMcbMiddle && signature != kMcbLast) return DosAnswer{true, 9};
+    if (signature != kMcbMiddle && signature != kMcbLast)
+        return DosAnswer{true, kInvalidMemoryBlock};
     WriteWord(mcb, kMcbOwner, 0);
     return DosAnswer{false, 0};
 }

@@ -5,13 +5,8 @@
 
 namespace {
 
-constexpr uint16_t kNoMoreFiles = 18;
 constexpr uint16_t kDosDateForm = 0x0001; // SI=0001h: times in the packed DOS form
 constexpr uint16_t kShortPatternMax = 79;
-
-uint16_t Code(DosAnswer a) {
-    return a.Carry ? a.Ax : 0;
-}
 
 uint8_t* RecordBytes(FindRecord& record) {
     return reinterpret_cast<uint8_t*>(&record);
@@ -36,7 +31,7 @@ void ShortFindFirst(const CountedString& pattern, uint8_t mask, ShortSearchRecor
     ToZ(pattern, z);
     if (pattern.Length > kShortPatternMax) z[kShortPatternMax] = 0;
     DosSetTransferArea(&shortRecord);
-    FileError = Code(DosFindFirst(z, mask));
+    FileError = DosFindFirst(z, mask).Error();
     if (FileError == 0) {
         FixShortName(shortRecord);
         CopyShortResult(shortRecord, record);
@@ -66,9 +61,9 @@ uint16_t LfnFindFirst(const CountedString& pattern, uint8_t required, uint8_t al
     ToZ(pattern, z);
     uint16_t flags = 0;
     const DosAnswer a = DosLfnFindFirst(z, required, allowed, kDosDateForm, &record, flags);
-    if (a.Carry) return a.Ax;
+    if (a.Failed()) return a.Error();
     WriteLe16(record.NameFlags, flags);
-    WriteLe16(record.SearchHandle, a.Ax);
+    WriteLe16(record.SearchHandle, a.Value());
     FixFindNames(record);
     return 0;
 }
@@ -77,14 +72,14 @@ uint16_t LfnFindNext(FindRecord& record) {
     RecordBytes(record)[kFindShortNameOffset] = 0;
     uint16_t flags = 0;
     const DosAnswer a = DosLfnFindNext(SearchHandleOf(record), kDosDateForm, &record, flags);
-    if (a.Carry) return a.Ax;
+    if (a.Failed()) return a.Error();
     WriteLe16(record.NameFlags, flags);
     FixFindNames(record);
     return 0;
 }
 
 uint16_t LfnFindClose(uint16_t searchHandle) {
-    return Code(DosLfnFindClose(searchHandle));
+    return DosLfnFindClose(searchHandle).Error();
 }
 
 void CopyShortResult(const ShortSearchRecord& shortRecord, FindRecord& record) {
@@ -127,12 +122,12 @@ void FindFirst(const CountedString& pattern, uint8_t required, uint8_t mask, Fin
 
 void FindFirstEntry(const CountedString& pattern, uint8_t mask, FindRecord& record,
                     ShortSearchRecord& shortRecord) {
-    FindFirst(pattern, 0x00, mask, record, shortRecord);
+    FindFirst(pattern, 0, mask, record, shortRecord);
 }
 
 void FindFirstDirectory(const CountedString& pattern, uint8_t mask, FindRecord& record,
                         ShortSearchRecord& shortRecord) {
-    FindFirst(pattern, 0x10, mask | 0x10, record, shortRecord);
+    FindFirst(pattern, kAttrDirectory, mask | kAttrDirectory, record, shortRecord);
 }
 
 void FindNextEntry(FindRecord& record, ShortSearchRecord& shortRecord) {
@@ -152,7 +147,7 @@ void FindNextEntry(FindRecord& record, ShortSearchRecord& shortRecord) {
         return;
     }
     DosSetTransferArea(&shortRecord);
-    FileError = Code(DosFindNext());
+    FileError = DosFindNext().Error();
     if (FileError == 0) {
         FixShortName(shortRecord);
         CopyShortResult(shortRecord, record);

@@ -8,15 +8,7 @@ uint16_t FileError;
 
 namespace {
 
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kNotOffered = 0x7100;
 constexpr uint16_t kShortPathMax = 79;
-
-uint16_t Code(DosAnswer a) {
-    return a.Carry ? a.Ax : 0;
-}
 
 } // namespace
 
@@ -78,10 +70,10 @@ void EraseFile(const CountedString& path) {
     CountedString copy;
     AssignString(copy, path);
     SlashesToBackslashes(copy);
-    FileError = LfnDelete(copy, 1, 0x00, 0x07);
+    FileError = LfnDelete(copy, 1, 0x00, kAttrReadOnlyHiddenSystem);
     if (FileError == kAccessDenied) {
         FileError = LfnSetAttr(copy, 0);
-        FileError = LfnDelete(copy, 1, 0x00, 0x07);
+        FileError = LfnDelete(copy, 1, 0x00, kAttrReadOnlyHiddenSystem);
     }
     // Done, or the long-name service knows no such file: then there is nothing to erase, and
     // no other name is tried.
@@ -89,7 +81,7 @@ void EraseFile(const CountedString& path) {
     // The short-name request works on the file's own short name: the path itself where long
     // names are not offered, else the alias of the same file.
     CountedString name;
-    if (FileError == kNotOffered)
+    if (FileError == kLfnNotOffered)
         AssignString(name, copy);
     else
         GetShortName(copy, name);
@@ -100,10 +92,10 @@ void EraseFile(const CountedString& path) {
     }
     char z[256];
     ToZ(name, z);
-    FileError = Code(DosDelete(z));
+    FileError = DosDelete(z).Error();
     if (FileError == kAccessDenied) {
         SetFileAttr(name, 0);
-        FileError = Code(DosDelete(z));
+        FileError = DosDelete(z).Error();
     }
 }
 
@@ -114,7 +106,7 @@ void RenameStep(const CountedString& oldName, const CountedString& newName) {
     ToZ(oldName, a);
     ToZ(newName, b);
     const DosAnswer r = DosRename(a, b);
-    FileError = r.Carry ? static_cast<uint16_t>(r.Ax & 0xFF) : 0;
+    FileError = r.Failed() ? static_cast<uint16_t>(r.Error() & 0xFF) : 0;
 }
 
 void RenameFile(const CountedString& oldName, const CountedString& newName) {
@@ -127,7 +119,7 @@ void RenameFile(const CountedString& oldName, const CountedString& newName) {
     if (FileError != kAccessDenied) return;
     uint16_t outcome = kAccessDenied;
     const uint16_t attributes = GetFileAttr(from);
-    if ((attributes & 0x07) != 0) {
+    if ((attributes & kAttrReadOnlyHiddenSystem) != 0) {
         SetFileAttr(from, 0);
         RenameStep(from, to);
         outcome = FileError;
@@ -146,9 +138,9 @@ ReplaceResult ReplaceFile(const CountedString& newFile, const CountedString& old
     ToZ(from, a);
     ToZ(to, b);
     const DosAnswer r = DosReplaceFile(a, b);
-    FileError = Code(r);
+    FileError = r.Error();
     if (FileError == 0) return ReplaceResult::Replaced;
-    if (FileError != kNotOffered) return ReplaceResult::Refused;
+    if (FileError != kLfnNotOffered) return ReplaceResult::Refused;
     // Where a rename cannot replace a file, the old one is erased first.
     EraseFile(to);
     RenameFile(from, to);
@@ -164,7 +156,7 @@ void CurrentDir(CountedString& result) {
     Append(result, static_cast<char>('A' + DosCurrentDrive()));
     AppendText(result, ":\\");
     char dir[64];
-    if (!DosCurrentDirectory(0, dir).Carry) {
+    if (!DosCurrentDirectory(0, dir).Failed()) {
         dir[63] = 0;
         AppendText(result, dir);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/counted_string.h"
+#include "platform/dos_types.h"
 
 // A counted name of at most 13 bytes, as the 14-byte short-name field holds it.
 struct ShortCountedName {
@@ -63,12 +64,6 @@ static_assert(offsetof(ShortSearchRecord, Name) == 30, "short search record layo
 constexpr uint16_t kFindLongNameOffset = 44;
 constexpr uint16_t kFindShortNameOffset = 304;
 constexpr uint16_t kFindDataSize = 318;
-
-// Attribute bits.
-constexpr uint8_t kAttrReadOnly = 0x01;
-constexpr uint8_t kAttrHidden = 0x02;
-constexpr uint8_t kAttrSystem = 0x04;
-constexpr uint8_t kAttrDirectory = 0x10;
 
 inline uint16_t ReadLe16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));

@@ -103,9 +103,9 @@ void TrueName(CountedString& path) {
     for (uint16_t i = 0; i <= kTrueNameBuffer; ++i)
         answer[i] = 0;
     const DosAnswer a = DosTrueName(z, answer);
-    const uint8_t al = static_cast<uint8_t>(a.Ax);
+    const uint8_t al = static_cast<uint8_t>(a.Value());
     path.Length = 0;
-    if (a.Carry || al == 3 || al == 15) return;
+    if (a.Failed() || al == kPathNotFound || al == kInvalidDrive) return;
     for (uint16_t i = 0; i < kTrueNameBuffer && answer[i] != 0; ++i)
         Append(path, answer[i]);
 }
@@ -128,7 +128,7 @@ void ExpandPath(const CountedString& path, CountedString& result) {
         raw.Add('\\');
         char dir[64];
         const uint8_t number = static_cast<uint8_t>(drive - 'A' + 1);
-        if (!DosCurrentDirectory(number, dir).Carry) {
+        if (!DosCurrentDirectory(number, dir).Failed()) {
             dir[63] = 0;
             raw.AddText(dir);
             if (dir[0] != 0) raw.Add('\\');

@@ -2,24 +2,18 @@
 
 #include "platform/dos.h"
 
-namespace {
-uint16_t Code(DosAnswer a) {
-    return a.Carry ? a.Ax : 0;
-}
-} // namespace
-
 uint16_t LfnDelete(const CountedString& name, uint8_t wildcards, uint8_t required,
                    uint8_t allowed) {
     char z[256];
     ToZ(name, z);
-    return Code(DosLfnDelete(z, wildcards, required, allowed));
+    return DosLfnDelete(z, wildcards, required, allowed).Error();
 }
 
 uint16_t LfnGetAttr(const CountedString& name, uint16_t& attributes) {
     char z[256];
     ToZ(name, z);
     uint16_t cx = attributes;
-    const uint16_t code = Code(DosLfnAttributes(z, 0, cx));
+    const uint16_t code = DosLfnAttributes(z, 0, cx).Error();
     if (code == 0) attributes = cx;
     return code;
 }
@@ -27,14 +21,14 @@ uint16_t LfnGetAttr(const CountedString& name, uint16_t& attributes) {
 uint16_t LfnSetAttr(const CountedString& name, uint16_t attributes) {
     char z[256];
     ToZ(name, z);
-    return Code(DosLfnAttributes(z, 1, attributes));
+    return DosLfnAttributes(z, 1, attributes).Error();
 }
 
 uint16_t LfnRename(const CountedString& oldName, const CountedString& newName) {
     char a[256], b[256];
     ToZ(oldName, a);
     ToZ(newName, b);
-    return Code(DosLfnRename(a, b));
+    return DosLfnRename(a, b).Error();
 }
 
 uint16_t LfnPathName(bool keepSubst, uint8_t kind, const CountedString& name,
@@ -43,13 +37,13 @@ uint16_t LfnPathName(bool keepSubst, uint8_t kind, const CountedString& name,
     ToZ(name, z);
     // The service may write up to 260 bytes and a NUL: it gets room of its own.
     char answer[261];
-    const uint16_t code = Code(DosLfnPathName(z, kind, keepSubst ? 0x80 : 0x00, answer));
+    const uint16_t code = DosLfnPathName(z, kind, keepSubst ? 0x80 : 0x00, answer).Error();
     if (code != 0) return code;
     uint16_t n = 0;
     while (n < sizeof answer && answer[n] != 0)
         ++n;
     // A name longer than a counted string would be a different path once cut: refuse it.
-    if (n > kCountedMax) return 3;
+    if (n > kCountedMax) return kPathNotFound;
     result.Length = 0;
     AppendBytes(result, answer, n);
     return 0;

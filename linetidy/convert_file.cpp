@@ -51,7 +51,7 @@ void ResetFileState() {
 }
 
 void ReadStamp(uint16_t handle) {
-    InputStamp.Valid = !DosGetFileTime(handle, InputStamp.Time, InputStamp.Date).Carry;
+    InputStamp.Valid = !DosGetFileTime(handle, InputStamp.Time, InputStamp.Date).Failed();
 }
 
 void StampAndClose(uint16_t handle) {
@@ -60,18 +60,17 @@ void StampAndClose(uint16_t handle) {
 }
 
 void ReportError(const CountedString& context) {
-    if (ErrorCode == 0) ErrorCode = TakeOpenResult();
     if (ErrorCode == 0) return;
     FlushMessages();
     WriteErrorText("\r\nError: ");
     switch (ErrorCode) {
-    case 2:
+    case kFileNotFound:
         WriteErrorText("File not Found");
         break;
-    case 3:
+    case kPathNotFound:
         WriteErrorText("Directory not Found");
         break;
-    case 5:
+    case kAccessDenied:
         WriteErrorText("Access Denied");
         break;
     default: {
@@ -89,11 +88,6 @@ void ReportError(const CountedString& context) {
 
 namespace {
 
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kWriteOnly = 0x01;
-constexpr uint16_t kDeviceBit = 0x80;
-
 // Per file: the temporary file's path, the file that it replaces (a link's final file), and
 // whether the output was created by this run (it takes the input's permission bits).
 CountedString TempPath;
@@ -102,16 +96,16 @@ bool OutputIsNew;
 
 bool IsReadOnlyFile(const CountedString& name) {
     uint16_t attributes = 0;
-    if (LfnGetAttr(name, attributes) == 0) return (attributes & 0x01) != 0;
+    if (LfnGetAttr(name, attributes) == 0) return (attributes & kAttrReadOnly) != 0;
     char z[256];
     ToZ(name, z);
     const DosAnswer a = DosGetAttributes(z, attributes);
-    return !a.Carry && (attributes & 0x01) != 0;
+    return !a.Failed() && (attributes & kAttrReadOnly) != 0;
 }
 
 bool IsDevice(uint16_t handle) {
     uint16_t info = 0;
-    return !DosDeviceInfo(handle, info).Carry && (info & kDeviceBit) != 0;
+    return !DosDeviceInfo(handle, info).Failed() && (info & kDeviceInfoIsDevice) != 0;
 }
 
 // A long output name is written through the temporary file and renamed, unless it names a
@@ -121,17 +115,17 @@ bool IsDevice(uint16_t handle) {
 uint16_t ChooseLongOutput(const CountedString& outName) {
     char z[256];
     ToZ(outName, z);
-    const DosAnswer a = DosOpen(z, kWriteOnly);
-    if (!a.Carry) {
-        if (IsDevice(a.Ax)) {
-            OutFile.Handle = a.Ax;
+    const DosAnswer a = DosOpen(z, kOpenWrite);
+    if (!a.Failed()) {
+        if (IsDevice(a.Value())) {
+            OutFile.Handle = a.Value();
             OutFile.Mode = StreamMode::Output;
             OutFile.FillCount = OutFile.ReadIndex = 0;
             return 0;
         }
-        (void)DosClose(a.Ax);
-    } else if (a.Ax != kFileNotFound) {
-        return a.Ax;
+        (void)DosClose(a.Value());
+    } else if (!a.Is(kFileNotFound)) {
+        return a.Error();
     }
     if (IsReadOnlyFile(outName)) return kAccessDenied;
     UsingTemp = true;
@@ -144,12 +138,12 @@ uint16_t FindReplacedName(const CountedString& outName) {
     char z[256], target[256];
     ToZ(outName, z);
     const DosAnswer a = DosLinkTarget(z, target);
-    if (!a.Carry) {
+    if (!a.Failed()) {
         ReplacedName.Length = 0;
         AppendText(ReplacedName, target);
         return 0;
     }
-    if (a.Ax != 0x7100) return a.Ax;
+    if (!a.Is(kLfnNotOffered)) return a.Error();
     AssignString(ReplacedName, outName);
     return 0;
 }
@@ -173,12 +167,11 @@ uint16_t CreateTarget(const CountedString& inName, const CountedString& outName)
     if (outName.Length == 0) {
         // Standard input appended to standard output would read its own output without end.
         // Nothing at all goes to that file, not even the messages held for it.
-        if (DosHandlesSameFile(InFile.Handle, 1)) {
+        if (DosHandlesSameFile(InFile.Handle, kStandardOutput)) {
             ReleaseStandardOutput();
             return kAccessDenied;
         }
-        CreateOutput(OutFile, outName);
-        return TakeOpenResult();
+        return CreateOutput(OutFile, outName);
     }
     // The output is never created over the input it reads: the same file under another
     // spelling goes through the temporary file as an in-place conversion does. A device is
@@ -190,11 +183,9 @@ uint16_t CreateTarget(const CountedString& inName, const CountedString& outName)
         if (const uint16_t code = ChooseLongOutput(outName)) return code;
         if (!UsingTemp) return 0;
     } else {
-        OutputIsNew = CreateNewOutput(OutFile, outName);
+        OutputIsNew = CreateNewOutput(OutFile, outName) == 0;
         if (OutputIsNew) return 0;
-        (void)TakeOpenResult();
-        CreateOutput(OutFile, outName);
-        return TakeOpenResult();
+        return CreateOutput(OutFile, outName);
     }
     if (const uint16_t code = FindReplacedName(outName)) return code;
     if (InputIsTempFile(inName)) return kAccessDenied;
@@ -205,13 +196,12 @@ uint16_t CreateTarget(const CountedString& inName, const CountedString& outName)
 } // namespace
 
 void OpenFiles(const CountedString& inName, const CountedString& outName) {
-    OpenInput(InFile, inName);
-    if (InFile.Mode == StreamMode::Closed) {
+    ErrorCode = OpenInput(InFile, inName);
+    if (ErrorCode != 0) {
         // A long name that the plain open refuses is opened by its short alias.
-        ErrorCode = 0;
         CountedString shortName;
         GetShortName(inName, shortName);
-        OpenInput(InFile, shortName);
+        ErrorCode = OpenInput(InFile, shortName);
     }
     CountedString context;
     ContextFor(context, "Opening ", inName);

@@ -4,6 +4,9 @@
 #include "common/counted_string.h"
 
 extern bool UsingTemp;
+// The error of the file being converted, for ReportError: 0 none, else a DOS error code of
+// platform/dos_types.h (an open's or create's answer, or FileError after the final rename).
+// The report ends the program with this code as its exit code.
 extern uint16_t ErrorCode;
 
 void ConvertFile(const CountedString& inName, const CountedString& outName);

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr uint8_t kFilesOnly = 0x00;
-constexpr uint8_t kFilesAndDirectories = 0x10;
+constexpr uint8_t kFilesAndDirectories = kAttrDirectory;
 
 // The pattern's directory: everything up to and including its last "\", "/" or ":".
 void DirectoryPart(const CountedString& pattern, CountedString& dir) {

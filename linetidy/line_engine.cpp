@@ -285,8 +285,10 @@ void PassPlainLines() {
     s.ByteMask = ByteMask();
     s.Width = WrapWidth;
     s.Tabs = TabsToSpaces;
-    s.EndBytes = LineEndMode == 0 ? (kLF << 8 | kCR) : LineEndMode == 1 ? kLF : kCR;
-    s.EndLength = LineEndMode == 0 ? 2 : 1;
+    s.EndBytes = LineEndMode == LineEnd::CrLf ? (kLF << 8 | kCR)
+                 : LineEndMode == LineEnd::Lf ? kLF
+                                              : kCR;
+    s.EndLength = LineEndMode == LineEnd::CrLf ? 2 : 1;
     const uint8_t* const base = InFile.Buffer;
     const uint8_t* const fill = base + InFile.FillCount;
     const uint8_t* p = base + InFile.ReadIndex;
@@ -458,6 +460,6 @@ void WriteLine(const CountedString& line) {
         __builtin_memcpy(OutFile.Buffer + OutFile.ReadIndex, line.Text, line.Length);
         OutFile.ReadIndex = static_cast<StreamCount>(OutFile.ReadIndex + line.Length);
     }
-    if (LineEndMode != 1) PutByte(kCR);
-    if (LineEndMode != 2) PutByte(kLF);
+    if (LineEndMode != LineEnd::Lf) PutByte(kCR);
+    if (LineEndMode != LineEnd::Cr) PutByte(kLF);
 }

@@ -84,7 +84,7 @@ uint16_t WrapWidthFrom(const CountedString& value) {
 namespace {
 
 void ResetSettings() {
-    LineEndMode = 0;
+    LineEndMode = LineEnd::CrLf;
     StripHighBit = Quiet = Recurse = TabsToSpaces = false;
     InName.Length = OutName.Length = 0;
     FilesConverted = DirsConverted = 0;
@@ -92,8 +92,8 @@ void ResetSettings() {
 }
 
 void ApplySwitches(const FoundSwitches& found) {
-    if (found.Unix) LineEndMode = 1;
-    if (found.Mac) LineEndMode = 2;
+    if (found.Unix) LineEndMode = LineEnd::Lf;
+    if (found.Mac) LineEndMode = LineEnd::Cr;
     StripHighBit = found.StripHighBit;
     Quiet = found.Quiet;
     Recurse = found.Recurse;
@@ -104,8 +104,8 @@ void ApplySwitches(const FoundSwitches& found) {
 // The names table: a redirected stream takes the place of a name, so the words fill the
 // input and the output in turn only where the console stands.
 void AssignNames() {
-    InputIsConsole = IsConsoleHandle(0);
-    OutputIsConsole = IsConsoleHandle(1);
+    InputIsConsole = IsConsoleHandle(kStandardInput);
+    OutputIsConsole = IsConsoleHandle(kStandardOutput);
     CountedString first, second;
     CommandWord(1, first);
     CommandWord(2, second);

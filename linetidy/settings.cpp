@@ -1,6 +1,6 @@
 #include "linetidy/settings.h"
 
-uint8_t LineEndMode;
+LineEnd LineEndMode;
 bool StripHighBit;
 uint16_t WrapWidth;
 bool Quiet;

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "common/counted_string.h"
+#include "platform/dos_types.h"
 
-extern uint8_t LineEndMode; // 0 CR LF, 1 LF, 2 CR
+extern LineEnd LineEndMode;
 extern bool StripHighBit;
 extern uint16_t WrapWidth; // always 10 to 255
 extern bool Quiet;

@@ -1,9 +1,8 @@
 #include "linetidy/temp_file.h"
 
-namespace {
+#include "platform/dos_types.h"
 
-constexpr uint16_t kFileExists = 80;
-constexpr uint16_t kPathNotFound = 3;
+namespace {
 
 // Where the last part of a path begins: after its last "\", "/" or ":".
 uint16_t LastPartStart(const CountedString& path) {
@@ -51,8 +50,7 @@ bool TempCandidate(const CountedString& target, uint8_t n, CountedString& path) 
 uint16_t CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path) {
     for (uint8_t n = 0; n < kTempNames; ++n) {
         if (!TempCandidate(target, n, path)) return kPathNotFound;
-        if (CreateNewOutput(s, path)) return 0;
-        const uint16_t code = TakeOpenResult();
+        const uint16_t code = CreateNewOutput(s, path);
         if (code != kFileExists) return code;
     }
     return kFileExists;

@@ -10,71 +10,57 @@ TextStream OutFile;
 
 namespace {
 
-uint16_t OpenResult;
-
-// Binds s to the handle an open or create answered, or leaves the code for the error report.
-void Bind(TextStream& s, DosAnswer a, StreamMode mode) {
-    if (a.Carry) {
-        OpenResult = a.Ax;
+// Binds s to the handle an open or create answered, or closes it: answers the error code.
+uint16_t Bind(TextStream& s, DosAnswer a, StreamMode mode) {
+    if (a.Failed()) {
         s.Mode = StreamMode::Closed;
-        return;
+        return a.Error();
     }
-    s.Handle = a.Ax;
+    s.Handle = a.Value();
     s.Mode = mode;
+    return 0;
 }
 
 } // namespace
 
-uint16_t TakeOpenResult() {
-    const uint16_t code = OpenResult;
-    OpenResult = 0;
-    return code;
-}
-
-void OpenInput(TextStream& s, const CountedString& name) {
+uint16_t OpenInput(TextStream& s, const CountedString& name) {
     s.FillCount = 0;
     s.ReadIndex = 0;
     s.Ended = false;
-    OpenResult = 0;
     if (name.Length == 0) {
-        s.Handle = 0;
+        s.Handle = kStandardInput;
         s.Mode = StreamMode::Input;
-        return;
+        return 0;
     }
     char z[256];
     ToZ(name, z);
-    Bind(s, DosOpen(z, 0x00), StreamMode::Input);
+    return Bind(s, DosOpen(z, kOpenRead), StreamMode::Input);
 }
 
-void CreateOutput(TextStream& s, const CountedString& name) {
+uint16_t CreateOutput(TextStream& s, const CountedString& name) {
     s.FillCount = 0;
     s.ReadIndex = 0;
-    OpenResult = 0;
     if (name.Length == 0) {
         // Standard output is used as it stands; from now on it carries the converted text.
         ReleaseStandardOutput();
-        s.Handle = 1;
+        s.Handle = kStandardOutput;
         s.Mode = StreamMode::Output;
-        return;
+        return 0;
     }
     char z[256];
     ToZ(name, z);
-    Bind(s, DosCreate(z, 0), StreamMode::Output);
+    return Bind(s, DosCreate(z, 0), StreamMode::Output);
 }
 
-bool CreateNewOutput(TextStream& s, const CountedString& name) {
+uint16_t CreateNewOutput(TextStream& s, const CountedString& name) {
     s.FillCount = 0;
     s.ReadIndex = 0;
-    OpenResult = 0;
     char z[256];
     ToZ(name, z);
-    constexpr uint16_t kWriteOnly = 0x0001;
-    constexpr uint16_t kCreateOnly = 0x0010;
     uint16_t taken = 0;
-    DosAnswer a = DosLfnOpenCreate(z, kWriteOnly, 0, kCreateOnly, taken);
-    if (a.Carry && a.Ax == 0x7100) a = DosCreateNew(z, 0);
-    Bind(s, a, StreamMode::Output);
-    return s.Mode == StreamMode::Output;
+    DosAnswer a = DosLfnOpenCreate(z, kOpenWrite, 0, kLfnCreateMissing, taken);
+    if (a.Is(kLfnNotOffered)) a = DosCreateNew(z, 0);
+    return Bind(s, a, StreamMode::Output);
 }
 
 bool FillInput(TextStream& s) {
@@ -95,14 +81,14 @@ void FlushOutput(TextStream& s) {
     s.ReadIndex = 0;
     const StreamAnswer a = StreamWrite(s.Handle, s.Buffer, count);
     if (a.Carry) RunTimeError(static_cast<uint16_t>(a.Count), kSiteWrite);
-    if (a.Count != count) RunTimeError(101, kSiteWrite);
+    if (a.Count != count) RunTimeError(kDiskWriteError, kSiteWrite);
 }
 
 void CloseInput(TextStream& s) {
     // Standard input and the other inherited handles stay open.
-    if (s.Handle > 4) {
+    if (s.Handle > kStandardPrinter) {
         const DosAnswer a = DosClose(s.Handle);
-        if (a.Carry) RunTimeError(a.Ax, kSiteClose);
+        if (a.Failed()) RunTimeError(a.Error(), kSiteClose);
     }
     s.Mode = StreamMode::Closed;
 }

@@ -22,15 +22,14 @@ struct TextStream {
 extern TextStream InFile;
 extern TextStream OutFile;
 
-// Open and create leave a result code for the error report instead of stopping.
-void OpenInput(TextStream& s, const CountedString& name);
-void CreateOutput(TextStream& s, const CountedString& name);
+// Open and create answer 0, or the DOS error code of the refused request for the caller's
+// error report (the stream is then closed): they never stop the program themselves.
+[[nodiscard]] uint16_t OpenInput(TextStream& s, const CountedString& name);
+[[nodiscard]] uint16_t CreateOutput(TextStream& s, const CountedString& name);
 // Creates a file only where nothing of that name exists (long-name create-new first, else the
-// DOS create-new request): true when it was created; otherwise the code is left as above (80
-// when the name is taken).
-bool CreateNewOutput(TextStream& s, const CountedString& name);
-// The code the most recent open or create left, cleared by taking it.
-uint16_t TakeOpenResult();
+// DOS create-new request): 0 when it was created, else the code as above (kFileExists when
+// the name is taken).
+[[nodiscard]] uint16_t CreateNewOutput(TextStream& s, const CountedString& name);
 // Refills an input buffer; false at the physical end. A read failure stops the program.
 bool FillInput(TextStream& s);
 void FlushOutput(TextStream& s);

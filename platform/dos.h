@@ -6,10 +6,21 @@
 
 #include <cstdint>
 
-// Carry flag and AX as a service returns them. Where the carry is set, Ax holds the DOS error code.
-struct DosAnswer {
+#include "platform/dos_types.h"
+
+// Carry flag and AX as a service returns them: the one answer of every request that can fail.
+// Where the carry is set, AX holds the DOS error code; else the value the service returns (a
+// handle, a count). A caller that has no use for an answer says so with (void).
+struct [[nodiscard]] DosAnswer {
     bool Carry;
     uint16_t Ax;
+
+    constexpr bool Failed() const { return Carry; }
+    // 0 on success, else the DOS error code.
+    constexpr uint16_t Error() const { return Carry ? Ax : 0; }
+    // The value a successful request returns in AX.
+    constexpr uint16_t Value() const { return Ax; }
+    constexpr bool Is(uint16_t code) const { return Carry && Ax == code; }
 };
 
 // File handles. Names are NUL-terminated DOS paths (either slash is accepted by the host).

@@ -3,7 +3,7 @@
 #include "platform/dos.h"
 
 namespace {
-constexpr DosAnswer kNotOffered{true, 0x7100};
+constexpr DosAnswer kNotOffered{true, kLfnNotOffered};
 }
 
 DosAnswer DosReplaceFile(const char*, const char*) {

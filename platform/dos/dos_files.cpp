@@ -43,7 +43,7 @@ DosAnswer DosSeek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& pos
     r.Cx = static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16);
     r.Dx = static_cast<uint16_t>(offset);
     const DosAnswer answer = Int21(r);
-    if (!answer.Carry) position = static_cast<uint32_t>(r.Dx) << 16 | r.Ax;
+    if (!answer.Failed()) position = static_cast<uint32_t>(r.Dx) << 16 | r.Ax;
     return answer;
 }
 

@@ -9,7 +9,7 @@ namespace {
 // services offer answers 7100h in AX.
 DosAnswer Int21Lfn(DosRegisters& r) {
     const DosAnswer answer = Int21(r);
-    if (r.Ax == 0x7100) return DosAnswer{true, 0x7100};
+    if (r.Ax == kLfnNotOffered) return DosAnswer{true, kLfnNotOffered};
     return answer;
 }
 
@@ -29,7 +29,7 @@ DosAnswer DosLfnAttributes(const char* name, uint8_t action, uint16_t& attribute
     r.Cx = attributes;
     r.Dx = Near(name);
     const DosAnswer answer = Int21Lfn(r);
-    if (!answer.Carry) attributes = r.Cx;
+    if (!answer.Failed()) attributes = r.Cx;
     return answer;
 }
 

@@ -5,9 +5,9 @@ namespace {
 
 // The canonical name: the long-name service's, else AH=60h's. False when neither gives one.
 bool CanonicalName(const char* name, char* result) {
-    if (!DosLfnPathName(name, 0, 0, result).Carry) return true;
+    if (!DosLfnPathName(name, 0, 0, result).Failed()) return true;
     const DosAnswer answer = DosTrueName(name, result);
-    return !answer.Carry && answer.Ax != 3 && answer.Ax != 15;
+    return !answer.Failed() && answer.Value() != kPathNotFound && answer.Value() != kInvalidDrive;
 }
 
 char Upper(char c) {
@@ -38,10 +38,10 @@ struct FileMarks {
 bool MarksOf(uint16_t handle, FileMarks& marks) {
     uint32_t position = 0;
     uint32_t ignored = 0;
-    if (DosGetFileTime(handle, marks.Time, marks.Date).Carry) return false;
-    if (DosSeek(handle, 1, 0, position).Carry) return false;
-    const bool sized = !DosSeek(handle, 2, 0, marks.Size).Carry;
-    (void)DosSeek(handle, 0, static_cast<int32_t>(position), ignored);
+    if (DosGetFileTime(handle, marks.Time, marks.Date).Failed()) return false;
+    if (DosSeek(handle, kSeekFromCurrent, 0, position).Failed()) return false;
+    const bool sized = !DosSeek(handle, kSeekFromEnd, 0, marks.Size).Failed();
+    (void)DosSeek(handle, kSeekFromStart, static_cast<int32_t>(position), ignored);
     return sized;
 }
 
@@ -52,13 +52,13 @@ bool MarksOf(uint16_t handle, FileMarks& marks) {
 // the safe way, through the temporary file, and loses nothing.
 bool DosHandleIsFile(uint16_t handle, const char* name) {
     uint16_t info = 0;
-    if (DosDeviceInfo(handle, info).Carry || (info & 0x80) != 0) return false;
+    if (DosDeviceInfo(handle, info).Failed() || (info & kDeviceInfoIsDevice) != 0) return false;
     FileMarks open;
     if (!MarksOf(handle, open)) return false;
-    const DosAnswer opened = DosOpen(name, 0);
-    if (opened.Carry) return false;
+    const DosAnswer opened = DosOpen(name, kOpenRead);
+    if (opened.Failed()) return false;
     FileMarks named;
-    const bool known = MarksOf(opened.Ax, named);
-    (void)DosClose(opened.Ax);
+    const bool known = MarksOf(opened.Value(), named);
+    (void)DosClose(opened.Value());
     return known && open.Size == named.Size && open.Time == named.Time && open.Date == named.Date;
 }

@@ -15,18 +15,19 @@ uint8_t DosSelectDrive(uint8_t) {
 } // C: stays current: it is the only drive
 
 DosAnswer DosCurrentDirectory(uint8_t drive, char* path) {
-    if (drive != 0 && drive != 3) return Fail(15);
+    if (drive != 0 && drive != 3) return Fail(kInvalidDrive);
     char buffer[4096];
-    if (getcwd(buffer, sizeof buffer) == nullptr) return Fail(3);
+    if (getcwd(buffer, sizeof buffer) == nullptr) return Fail(kPathNotFound);
     std::string dos = DosPathFromHost(buffer).substr(3); // without "C:\"
-    if (dos.size() > 63) return Fail(3);                 // DOS holds at most 64 bytes here
+    if (dos.size() > 63) return Fail(kPathNotFound);     // DOS holds at most 64 bytes here
     std::memcpy(path, dos.c_str(), dos.size() + 1);
     return Ok(0x0100);
 }
 
 DosAnswer DosChangeDirectory(const char* path) {
     std::string host;
-    if (uint16_t e = ResolveDosPath(path, LastPart::MustExist, host)) return Fail(e == 2 ? 3 : e);
-    if (chdir(host.c_str()) != 0) return Fail(3);
+    if (uint16_t e = ResolveDosPath(path, LastPart::MustExist, host))
+        return Fail(e == kFileNotFound ? kPathNotFound : e);
+    if (chdir(host.c_str()) != 0) return Fail(kPathNotFound);
     return Ok();
 }

@@ -56,8 +56,6 @@ timespec UnpackTime(uint16_t time, uint16_t date) {
 
 namespace {
 
-constexpr uint16_t kFileExists = 80;
-
 // Opens what is not a regular file (a device or a FIFO) without waiting for the other side: a
 // FIFO that nobody writes to reads as empty, one that nobody reads from is refused. Then the
 // descriptor blocks as a stream does.
@@ -70,7 +68,7 @@ int OpenStream(const std::string& path, int flags) {
 }
 
 uint16_t OpenError(int error) {
-    return error == ENXIO ? 5 : DosErrorFromErrno(error);
+    return error == ENXIO ? kAccessDenied : DosErrorFromErrno(error);
 }
 
 // A link in the last part that leads nowhere: such a name is no file, and nothing is created
@@ -103,7 +101,7 @@ bool OpenToRead(const std::string& path, bool followLink, DosAnswer& answer, int
     }
     if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)) {
         close(fd);
-        answer = Fail(5);
+        answer = Fail(kAccessDenied);
         return true;
     }
     // A stream blocks as streams do; for a regular file the flag means nothing.
@@ -119,27 +117,27 @@ bool OpenToRead(const std::string& path, bool followLink, DosAnswer& answer, int
 } // namespace
 
 DosAnswer DosOpen(const char* name, uint8_t mode) {
-    const int access = mode & 3;
+    const int access = mode & kOpenAccessBits;
     std::string path;
     PathLook look;
     DosAnswer answer;
     int error = 0;
     // Under the name as spelled first, following no link (the lookup follows it).
-    if (access == 0 && DirectDosPath(name, LastPart::Input, path)) {
+    if (access == kOpenRead && DirectDosPath(name, LastPart::Input, path)) {
         if (OpenToRead(path, false, answer, error)) {
             FoundDirectly(LastPart::Input);
             return answer;
         }
         look.DirectMissing = error == ENOENT;
     }
-    const LastPart part = access == 0 ? LastPart::Input : LastPart::MustExist;
+    const LastPart part = access == kOpenRead ? LastPart::Input : LastPart::MustExist;
     if (uint16_t e = ResolveDosPath(name, part, path, look)) return Fail(e);
-    if (access == 0 && OpenToRead(path, true, answer, error)) return answer;
+    if (access == kOpenRead && OpenToRead(path, true, answer, error)) return answer;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
-    if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)) return Fail(5);
-    if (access != 0 && ReadOnlyMode(st.st_mode)) return Fail(5);
-    const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+    if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)) return Fail(kAccessDenied);
+    if (access != kOpenRead && ReadOnlyMode(st.st_mode)) return Fail(kAccessDenied);
+    const int flags = access == kOpenRead ? O_RDONLY : access == kOpenWrite ? O_WRONLY : O_RDWR;
     const int fd =
         S_ISREG(st.st_mode) ? open(path.c_str(), flags | O_CLOEXEC) : OpenStream(path, flags);
     if (fd < 0) return Fail(OpenError(errno));
@@ -147,14 +145,15 @@ DosAnswer DosOpen(const char* name, uint8_t mode) {
 }
 
 DosAnswer DosCreate(const char* name, uint16_t attributes) {
-    if (HasWildcardCharacter(name)) return Fail(3);
+    if (HasWildcardCharacter(name)) return Fail(kPathNotFound);
     std::string path;
     if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
-    if (DanglingLink(path)) return Fail(2);
+    if (DanglingLink(path)) return Fail(kFileNotFound);
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
         // DOS refuses to truncate a read-only file, also for a privileged user.
-        if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode) || ReadOnlyMode(st.st_mode)) return Fail(5);
+        if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode) || ReadOnlyMode(st.st_mode))
+            return Fail(kAccessDenied);
         // A device or FIFO is written as the stream it is, never truncated or replaced.
         if (!S_ISREG(st.st_mode)) {
             const int fd = OpenStream(path, O_WRONLY);
@@ -162,23 +161,23 @@ DosAnswer DosCreate(const char* name, uint16_t attributes) {
             return Ok(static_cast<uint16_t>(fd));
         }
     }
-    const mode_t mode = (attributes & 1) ? 0444 : 0666;
+    const mode_t mode = (attributes & kAttrReadOnly) ? 0444 : 0666;
     const ListingChange change = BeginEntryChange(path);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, path, true);
-        return Fail(DosErrorFromErrno(error, 3));
+        return Fail(DosErrorFromErrno(error, kPathNotFound));
     }
     EndEntryChange(change, path, true);
     return Ok(static_cast<uint16_t>(fd));
 }
 
 DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
-    if (HasWildcardCharacter(name)) return Fail(3);
+    if (HasWildcardCharacter(name)) return Fail(kPathNotFound);
     // Readable by the owner alone while it is written; a link or any other entry of the name
     // (also one of other letter case, which the lookup found) is never opened.
-    const mode_t mode = (attributes & 1) ? 0400 : 0600;
+    const mode_t mode = (attributes & kAttrReadOnly) ? 0400 : 0600;
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     std::string path;
     // First under the name as spelled: an entry there answers as the lookup would find it;
@@ -199,7 +198,7 @@ DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
     if (fd < 0) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, path, true);
-        return Fail(error == EEXIST ? kFileExists : DosErrorFromErrno(error, 3));
+        return Fail(error == EEXIST ? kFileExists : DosErrorFromErrno(error, kPathNotFound));
     }
     EndEntryChange(change, path, true);
     NoteCreatedFile(fd, path);
@@ -208,7 +207,7 @@ DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
 
 DosAnswer DosClose(uint16_t handle) {
     HandleClosed(handle);
-    if (close(handle) != 0) return Fail(6);
+    if (close(handle) != 0) return Fail(kInvalidHandle);
     return Ok();
 }
 
@@ -216,7 +215,7 @@ DosAnswer DosRead(uint16_t handle, void* buffer, uint16_t count) {
     for (;;) {
         const ssize_t n = read(handle, buffer, count);
         if (n >= 0) return Ok(static_cast<uint16_t>(n));
-        if (errno != EINTR) return Fail(errno == EBADF ? 6 : 30);
+        if (errno != EINTR) return Fail(errno == EBADF ? kInvalidHandle : kReadFault);
     }
 }
 
@@ -231,24 +230,27 @@ DosAnswer DosWrite(uint16_t handle, const void* buffer, uint16_t count) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EBADF) return Fail(6);
+        if (n < 0 && errno == EBADF) return Fail(kInvalidHandle);
         break; // a full disk or a closed pipe: DOS reports the bytes it stored
     }
     return Ok(done);
 }
 
 DosAnswer DosSeek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position) {
-    const int whence = method == 0 ? SEEK_SET : method == 1 ? SEEK_CUR : SEEK_END;
+    const int whence = method == kSeekFromStart     ? SEEK_SET
+                       : method == kSeekFromCurrent ? SEEK_CUR
+                                                    : SEEK_END;
     const off_t r = lseek(handle, offset, whence);
-    if (r < 0) return Fail(errno == EBADF ? 6 : 25);
+    if (r < 0) return Fail(errno == EBADF ? kInvalidHandle : kSeekError);
     position = static_cast<uint32_t>(r);
     return Ok(static_cast<uint16_t>(position & 0xFFFF));
 }
 
 DosAnswer DosGetFileTime(uint16_t handle, uint16_t& time, uint16_t& date) {
     struct stat st;
-    if (!HandleStat(handle, st)) return Fail(6);
-    if (!S_ISREG(st.st_mode)) return Fail(1); // a pipe or device has no stamp of its own
+    if (!HandleStat(handle, st)) return Fail(kInvalidHandle);
+    if (!S_ISREG(st.st_mode))
+        return Fail(kInvalidFunction); // a pipe or device has no stamp of its own
     PackTime(st.st_mtim.tv_sec, time, date);
     LastStamp = StampMemory{time, date, st.st_mtim, true};
     return Ok();
@@ -256,24 +258,25 @@ DosAnswer DosGetFileTime(uint16_t handle, uint16_t& time, uint16_t& date) {
 
 DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
     mode_t kind;
-    if (!HandleKind(handle, kind)) return Fail(6);
+    if (!HandleKind(handle, kind)) return Fail(kInvalidHandle);
     if (kind != S_IFREG) return Ok();
     const bool exact = LastStamp.Valid && LastStamp.Time == time && LastStamp.Date == date;
     const timespec stamp = exact ? LastStamp.Exact : UnpackTime(time, date);
     timespec times[2] = {{0, UTIME_OMIT}, stamp};
     HandleChanged(handle);
-    if (futimens(handle, times) != 0) return Fail(5);
+    if (futimens(handle, times) != 0) return Fail(kAccessDenied);
     return Ok();
 }
 
 DosAnswer DosDeviceInfo(uint16_t handle, uint16_t& info) {
-    if (HostStreamCountsAsConsole(handle)) return Ok(info = 0x83);
+    if (HostStreamCountsAsConsole(handle))
+        return Ok(info = kDeviceInfoIsDevice | kDeviceInfoConsoleInput | kDeviceInfoConsoleOutput);
     mode_t kind;
-    if (!HandleKind(handle, kind)) return Fail(6);
+    if (!HandleKind(handle, kind)) return Fail(kInvalidHandle);
     if (kind == S_IFCHR || kind == S_IFIFO || kind == S_IFSOCK) {
         // A stream that is no file: a device, as DOS knows them.
-        info = 0x80;
-        if (isatty(handle)) info |= 0x03; // the console: standard input and output device
+        info = kDeviceInfoIsDevice;
+        if (isatty(handle)) info |= kDeviceInfoConsoleInput | kDeviceInfoConsoleOutput;
         return Ok(info);
     }
     info = 0x0002; // a file on drive C:, as DOS reports pipes and redirections

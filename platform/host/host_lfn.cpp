@@ -6,7 +6,7 @@
 #include "platform/host/host_state.h"
 
 namespace {
-const DosAnswer kNotOffered{true, 0x7100};
+const DosAnswer kNotOffered{true, kLfnNotOffered};
 }
 
 DosAnswer DosLfnDelete(const char* name, uint16_t, uint8_t required, uint8_t allowed) {
@@ -17,8 +17,10 @@ DosAnswer DosLfnDelete(const char* name, uint16_t, uint8_t required, uint8_t all
     if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
     bool exists = false;
     const uint16_t a = HostAttributes(path, exists);
-    if (!exists) return Fail(2);
-    if ((a & 0x10) != 0 || (a & required) != required || (a & 0x07 & ~allowed) != 0) return Fail(2);
+    if (!exists) return Fail(kFileNotFound);
+    if ((a & kAttrDirectory) != 0 || (a & required) != required ||
+        (a & kAttrReadOnlyHiddenSystem & ~allowed) != 0)
+        return Fail(kFileNotFound);
     return HostDelete(name);
 }
 
@@ -26,7 +28,7 @@ DosAnswer DosLfnAttributes(const char* name, uint8_t action, uint16_t& attribute
     if (!HostLongNamesOffered()) return kNotOffered;
     if (action == 0) return HostGetAttributes(name, attributes);
     if (action == 1) return HostSetAttributes(name, attributes);
-    return Fail(1);
+    return Fail(kInvalidFunction);
 }
 
 DosAnswer DosLfnRename(const char* oldName, const char* newName) {
@@ -38,9 +40,9 @@ DosAnswer DosLfnOpenCreate(const char* name, uint16_t mode, uint16_t attributes,
                            uint16_t& actionTaken) {
     if (!HostLongNamesOffered()) return kNotOffered;
     // Create only, never open: the exclusive creation itself tells whether the name is taken.
-    if (action == 0x10 && !HasWildcardCharacter(name)) {
+    if (action == kLfnCreateMissing && !HasWildcardCharacter(name)) {
         const DosAnswer a = DosCreateNew(name, attributes);
-        if (!a.Carry) actionTaken = 2;
+        if (!a.Failed()) actionTaken = 2;
         return a;
     }
     std::string path;
@@ -49,30 +51,30 @@ DosAnswer DosLfnOpenCreate(const char* name, uint16_t mode, uint16_t attributes,
     DosAnswer a;
     uint16_t taken;
     if (lstat(path.c_str(), &st) != 0) {
-        if ((action & 0x10) == 0) return Fail(2);
+        if ((action & kLfnCreateMissing) == 0) return Fail(kFileNotFound);
         a = DosCreateNew(name, attributes); // answers 80 should the name appear meanwhile
         taken = 2;
-    } else if ((action & 0x03) == 0) {
-        return Fail(80);
-    } else if ((action & 0x02) != 0) {
+    } else if ((action & (kLfnOpenExisting | kLfnTruncateExisting)) == 0) {
+        return Fail(kFileExists);
+    } else if ((action & kLfnTruncateExisting) != 0) {
         a = DosCreate(name, attributes);
         taken = 3;
     } else {
         a = DosOpen(name, static_cast<uint8_t>(mode & 3));
         taken = 1;
     }
-    if (!a.Carry) actionTaken = taken;
+    if (!a.Failed()) actionTaken = taken;
     return a;
 }
 
 DosAnswer DosLfnPathName(const char* name, uint8_t kind, uint8_t, char* result) {
     if (!HostLongNamesOffered()) return kNotOffered;
-    if (kind > 2) return Fail(1);
+    if (kind > 2) return Fail(kInvalidFunction);
     std::string path;
     if (uint16_t e = ResolveDosPath(name, LastPart::MustExist, path)) return Fail(e);
     // The host keeps no 8.3 aliases: the short and the long form are the same path.
     const std::string dos = DosPathFromHost(path);
-    if (dos.size() > 260) return Fail(3);
+    if (dos.size() > 260) return Fail(kPathNotFound);
     std::memcpy(result, dos.c_str(), dos.size() + 1);
     return Ok();
 }

@@ -20,10 +20,10 @@ uint16_t HostAttributes(const std::string& hostPath, bool& exists) {
     struct stat st;
     exists = stat(hostPath.c_str(), &st) == 0;
     if (!exists) return 0;
-    uint16_t a = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) a |= 0x01;
+    uint16_t a = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) a |= kAttrReadOnly;
     const std::string base = BaseName(hostPath);
-    if (!base.empty() && base[0] == '.' && base != "." && base != "..") a |= 0x02;
+    if (!base.empty() && base[0] == '.' && base != "." && base != "..") a |= kAttrHidden;
     return a;
 }
 
@@ -32,7 +32,7 @@ DosAnswer HostGetAttributes(const char* dosPath, uint16_t& attributes) {
     if (uint16_t e = ResolveDosPath(dosPath, LastPart::MustExist, path)) return Fail(e);
     bool exists = false;
     const uint16_t a = HostAttributes(path, exists);
-    if (!exists) return Fail(2);
+    if (!exists) return Fail(kFileNotFound);
     attributes = a;
     return Ok(a);
 }
@@ -46,7 +46,7 @@ DosAnswer HostSetAttributes(const char* dosPath, uint16_t attributes) {
     if (stat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     // Only the read-only bit has a host form; hidden follows the name, system has none.
     mode_t mode = st.st_mode & 07777;
-    if (attributes & 0x01)
+    if (attributes & kAttrReadOnly)
         mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
     else if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         mode |= S_IWUSR;
@@ -61,8 +61,9 @@ DosAnswer HostDelete(const char* dosPath) {
     if (uint16_t e = ResolveDosPath(dosPath, LastPart::MayBeMissing, path, look)) return Fail(e);
     struct stat& st = look.St;
     if (!look.Seen && lstat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
-    if (S_ISDIR(st.st_mode)) return Fail(5);
-    if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Fail(5);
+    if (S_ISDIR(st.st_mode)) return Fail(kAccessDenied);
+    if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return Fail(kAccessDenied);
     const ListingChange change = BeginEntryChange(path);
     if (unlink(path.c_str()) != 0) {
         const int error = errno;
@@ -80,26 +81,26 @@ bool HasWildcardCharacter(const char* dosPath) {
 }
 
 DosAnswer HostRename(const char* oldPath, const char* newPath) {
-    if (HasWildcardCharacter(newPath)) return Fail(3);
+    if (HasWildcardCharacter(newPath)) return Fail(kPathNotFound);
     std::string from, to;
     PathLook fromLook, toLook;
     if (uint16_t e = ResolveDosPath(oldPath, LastPart::MustExist, from, fromLook)) return Fail(e);
     if (uint16_t e = ResolveDosPath(newPath, LastPart::MayBeMissing, to, toLook))
-        return Fail(e == 2 ? 3 : e);
+        return Fail(e == kFileNotFound ? kPathNotFound : e);
     struct stat& st = toLook.St;
     // DOS never renames over an existing name; a rename that only changes letter case is fine.
     if (toLook.Seen || lstat(to.c_str(), &st) == 0) {
         struct stat& self = fromLook.St;
         if ((!fromLook.Seen && lstat(from.c_str(), &self) != 0) || self.st_ino != st.st_ino ||
             self.st_dev != st.st_dev)
-            return Fail(5);
+            return Fail(kAccessDenied);
     }
     ListingChange arriving;
     const ListingChange leaving = BeginRenameChange(from, to, arriving);
     if (rename(from.c_str(), to.c_str()) != 0) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, to, true);
-        return Fail(DosErrorFromErrno(error, 3));
+        return Fail(DosErrorFromErrno(error, kPathNotFound));
     }
     EndRenameChange(leaving, from, arriving, to);
     return Ok();

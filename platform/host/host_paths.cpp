@@ -29,10 +29,10 @@ uint16_t DosErrorFromErrno(int error, uint16_t notFound) {
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return 3;
+        return kPathNotFound;
     case EMFILE:
     case ENFILE:
-        return 4;
+        return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -40,17 +40,17 @@ uint16_t DosErrorFromErrno(int error, uint16_t notFound) {
     case EISDIR:
     case ENOTEMPTY:
     case EBUSY:
-        return 5;
+        return kAccessDenied;
     case EBADF:
-        return 6;
+        return kInvalidHandle;
     case ENOMEM:
-        return 8;
+        return kNotEnoughMemory;
     case EXDEV:
-        return 17;
+        return kNotSameDevice;
     case ENOSPC:
-        return 39;
+        return kDiskFull;
     default:
-        return 31; // general failure
+        return kGeneralFailure;
     }
 }
 
@@ -274,10 +274,10 @@ uint16_t SplitDosPath(const char* dosPath, LastPart last, PathParts& p) {
         if (c == '\\') c = '/';
     if (s.size() >= 2 && s[1] == ':') {
         const char drive = static_cast<char>(s[0] & ~0x20);
-        if (drive != 'C') return 15;
+        if (drive != 'C') return kInvalidDrive;
         s.erase(0, 2);
     }
-    if (s.empty()) return last != LastPart::MayBeMissing ? 3 : 2;
+    if (s.empty()) return last != LastPart::MayBeMissing ? kPathNotFound : kFileNotFound;
     p.Root = s[0] == '/' ? "/" : "";
     size_t i = 0;
     while (i < s.size()) {
@@ -348,7 +348,7 @@ uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPat
         }
         const std::string dir = out;
         // The current and the root directory are always there.
-        if (!dir.empty() && dir != "/" && !IsDirectory(dir)) return 3;
+        if (!dir.empty() && dir != "/" && !IsDirectory(dir)) return kPathNotFound;
         std::string name = part;
         const bool missing = (isLast && exact && !trailingSlash) || !Exists(dir + part);
         if (missing && isLast && !trailingSlash && last == LastPart::MayBeMissing) {
@@ -359,9 +359,9 @@ uint16_t ResolveDosPath(const char* dosPath, LastPart last, std::string& hostPat
                 name = m;
                 exact = false;
             } else if (!isLast || trailingSlash) {
-                return 3;
+                return kPathNotFound;
             } else if (last != LastPart::MayBeMissing) {
-                return 2;
+                return kFileNotFound;
             }
         }
         if (isLast && last == LastPart::Input) RememberInput(dir, part, name);

@@ -77,7 +77,7 @@ uint16_t DosVersion() {
     return 0x0A07;
 } // 7.10, as the DOS of Windows 95 OSR2 reports
 DosAnswer DosCountryInfo(uint8_t*) {
-    return Fail(1);
+    return Fail(kInvalidFunction);
 } // the host offers no country case map
 uint8_t CallCaseMap(uint32_t, uint8_t character) {
     return character;
@@ -86,7 +86,7 @@ uint8_t CallCaseMap(uint32_t, uint8_t character) {
 // Standard error, like the error reports: a converted text on standard output is never mixed
 // with the stop's line, and a log or terminal still shows it when standard output fails.
 uint16_t StopMessageHandle() {
-    return 2;
+    return kStandardError;
 }
 
 void DosExit(uint8_t code) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-const DosAnswer kNotOffered{true, 0x7100};
+const DosAnswer kNotOffered{true, kLfnNotOffered};
 
 // DOSHOST_REPLACE=off answers the replacement as DOS does (not offered), so that the erase and
 // rename of the DOS build run end to end on real files too.
@@ -40,7 +40,8 @@ uint16_t FinalFile(std::string& path, PathLook& look) {
     look.Seen = true;
     if (!S_ISLNK(look.St.st_mode)) return 0;
     char* real = realpath(path.c_str(), nullptr);
-    if (real == nullptr) return errno == ENOENT ? 2 : DosErrorFromErrno(errno, 3);
+    if (real == nullptr)
+        return errno == ENOENT ? kFileNotFound : DosErrorFromErrno(errno, kPathNotFound);
     path = real;
     std::free(real);
     look.Seen = false;
@@ -57,14 +58,14 @@ DosAnswer DosReplaceFile(const char* oldName, const char* newName) {
     // Resolved as an output: a name that matches no file exactly is a new file as spelled,
     // except the input's own name spelled in other letter case (in place), which keeps its name.
     uint16_t e = ResolveDosPath(newName, LastPart::MayBeMissing, to, toLook);
-    if (e != 0) return Fail(e == 2 ? 3 : e);
+    if (e != 0) return Fail(e == kFileNotFound ? kPathNotFound : e);
     if (uint16_t f = FinalFile(to, toLook)) return Fail(f);
     struct stat src, dst;
     if (fromLook.Seen)
         src = fromLook.St;
     else if (lstat(from.c_str(), &src) != 0)
         return Fail(DosErrorFromErrno(errno));
-    if (!S_ISREG(src.st_mode)) return Fail(5);
+    if (!S_ISREG(src.st_mode)) return Fail(kAccessDenied);
     bool present = false;
     if (toLook.Seen) {
         dst = toLook.St;
@@ -74,25 +75,25 @@ DosAnswer DosReplaceFile(const char* oldName, const char* newName) {
     }
     if (present) {
         // Devices, FIFOs, sockets and directories are never replaced by a file.
-        if (!S_ISREG(dst.st_mode)) return Fail(5);
+        if (!S_ISREG(dst.st_mode)) return Fail(kAccessDenied);
         if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return Ok();
         // The file stays its owner's; where that cannot be, it is left as it was.
         if ((dst.st_uid != src.st_uid || dst.st_gid != src.st_gid) &&
             chown(from.c_str(), dst.st_uid, dst.st_gid) != 0)
-            return Fail(5);
+            return Fail(kAccessDenied);
         // The converted copy mostly has the bits already (it took the input's).
         if ((src.st_mode & 07777) != KeptBits(dst.st_mode) &&
             chmod(from.c_str(), KeptBits(dst.st_mode)) != 0)
-            return Fail(5);
+            return Fail(kAccessDenied);
     } else if (HasWildcardCharacter(newName)) {
-        return Fail(3); // a name with "*" or "?" is never given to a new file
+        return Fail(kPathNotFound); // a name with "*" or "?" is never given to a new file
     }
     ListingChange arriving;
     const ListingChange leaving = BeginRenameChange(from, to, arriving);
     if (rename(from.c_str(), to.c_str()) != 0) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, to, true);
-        return Fail(DosErrorFromErrno(error, 3));
+        return Fail(DosErrorFromErrno(error, kPathNotFound));
     }
     EndRenameChange(leaving, from, arriving, to);
     return Ok();
@@ -112,7 +113,7 @@ DosAnswer DosLinkTarget(const char* name, char* target) {
     look.Seen = true;
     if (uint16_t e = FinalFile(path, look)) return Fail(e);
     const std::string dos = DosPathFromHost(path);
-    if (dos.size() > 255) return Fail(3); // never cut into another name
+    if (dos.size() > 255) return Fail(kPathNotFound); // never cut into another name
     std::memcpy(target, dos.c_str(), dos.size() + 1);
     return Ok();
 }
@@ -128,7 +129,7 @@ DosAnswer DosInheritPermissions(uint16_t fromHandle, uint16_t toHandle) {
         mode = 0666 & ~mask;
     }
     HandleChanged(toHandle);
-    if (fchmod(toHandle, mode) != 0) return Fail(5);
+    if (fchmod(toHandle, mode) != 0) return Fail(kAccessDenied);
     return Ok();
 }
 

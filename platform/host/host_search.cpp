@@ -40,14 +40,10 @@
 
 namespace {
 
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kTooManyOpen = 4;
-constexpr uint16_t kNoMoreFiles = 18;
 constexpr size_t kMaxLongSearches = 256;
 constexpr size_t kMaxShortSearches = 4096;
-constexpr uint8_t kAttrFiltered = 0x02 | 0x04 | 0x10; // hidden, system, directory
-const DosAnswer kNotOffered{true, 0x7100};
+constexpr uint8_t kAttrFiltered = kAttrHidden | kAttrSystem | kAttrDirectory;
+const DosAnswer kNotOffered{true, kLfnNotOffered};
 
 char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
@@ -207,9 +203,9 @@ uint8_t EntryAttributes(const std::string& dir, const std::string& name, bool& u
     // it, so no search offers them.
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return 0;
     usable = true;
-    uint8_t a = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) a |= 0x01;
-    if (name[0] == '.' && name != "." && name != "..") a |= 0x02;
+    uint8_t a = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) a |= kAttrReadOnly;
+    if (name[0] == '.' && name != "." && name != "..") a |= kAttrHidden;
     return a;
 }
 
@@ -234,7 +230,7 @@ uint16_t OpenSnapshot(const char* pattern, bool shortNames, uint8_t required, ui
     if (dirPart.empty() || dirPart.back() == ':') dirPart += '.';
     std::string host;
     if (uint16_t e = ResolveDosPath(dirPart.c_str(), LastPart::MustExist, host))
-        return e == 15 ? 15 : kPathNotFound;
+        return e == kInvalidDrive ? kInvalidDrive : kPathNotFound;
     struct stat st;
     if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
     if (host.back() != '/') host += '/';
@@ -273,7 +269,7 @@ uint16_t OpenSnapshot(const char* pattern, bool shortNames, uint8_t required, ui
         }
         // Directory and hidden bits decide here; d_type saves a stat where it can.
         uint8_t kind = 0;
-        if (!dots && name[0] == '.') kind |= 0x02;
+        if (!dots && name[0] == '.') kind |= kAttrHidden;
         bool isDir = false;
         struct stat est;
         bool usable = true;
@@ -285,12 +281,12 @@ uint16_t OpenSnapshot(const char* pattern, bool shortNames, uint8_t required, ui
             continue;
         } else { // a link, or a file system that does not say
             const uint8_t a = EntryAttributes(host, name, usable, est);
-            isDir = (a & 0x10) != 0;
+            isDir = (a & kAttrDirectory) != 0;
         }
         if (!usable) continue;
-        if (isDir) kind |= 0x10;
+        if (isDir) kind |= kAttrDirectory;
         // Hidden and directory are known here; the other attributes when the entry is delivered.
-        if (!Wanted(kind, required & (0x02 | 0x10), allowed)) continue;
+        if (!Wanted(kind, required & (kAttrHidden | kAttrDirectory), allowed)) continue;
         snap.Names.push_back(name);
         snap.Shown.push_back(shown);
     }
@@ -443,7 +439,7 @@ DosAnswer DosFindFirst(const char* pattern, uint16_t attributes) {
     TransferArea[0] = 3; // drive C:
     PutLe32(TransferArea + kDtaId, id);
     const DosAnswer a = DeliverShort(id);
-    if (a.Carry) return Fail(kNoMoreFiles);
+    if (a.Failed()) return Fail(kNoMoreFiles);
     return a;
 }
 
@@ -459,9 +455,9 @@ DosAnswer DosLfnFindFirst(const char* pattern, uint8_t required, uint8_t allowed
     if (!HostLongNamesOffered()) return kNotOffered;
     Snapshot snap;
     if (uint16_t e = OpenSnapshot(pattern, false, required, allowed, snap)) return Fail(e);
-    if (LongSearches.size() >= kMaxLongSearches) return Fail(kTooManyOpen);
+    if (LongSearches.size() >= kMaxLongSearches) return Fail(kTooManyOpenFiles);
     const DosAnswer a = DeliverLong(snap, record, nameFlags);
-    if (a.Carry) return Fail(kFileNotFound);
+    if (a.Failed()) return Fail(kFileNotFound);
     uint16_t handle = 1;
     while (LongSearches.count(handle) != 0)
         ++handle;
@@ -472,13 +468,13 @@ DosAnswer DosLfnFindFirst(const char* pattern, uint8_t required, uint8_t allowed
 DosAnswer DosLfnFindNext(uint16_t searchHandle, uint16_t, void* record, uint16_t& nameFlags) {
     if (!HostLongNamesOffered()) return kNotOffered;
     auto it = LongSearches.find(searchHandle);
-    if (it == LongSearches.end()) return Fail(6); // invalid handle
+    if (it == LongSearches.end()) return Fail(kInvalidHandle);
     return DeliverLong(it->second, record, nameFlags);
 }
 
 DosAnswer DosLfnFindClose(uint16_t searchHandle) {
     if (!HostLongNamesOffered()) return kNotOffered;
-    if (LongSearches.erase(searchHandle) == 0) return Fail(6);
+    if (LongSearches.erase(searchHandle) == 0) return Fail(kInvalidHandle);
     return Ok();
 }
 
@@ -492,7 +488,7 @@ DosAnswer DosTrueName(const char* path, char* canonical) {
         drive = Upper(s[0]);
         s.erase(0, 2);
     }
-    if (drive != 'C') return Fail(15);
+    if (drive != 'C') return Fail(kInvalidDrive);
     if (s.empty() || s[0] != '\\') {
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd) == nullptr) return Fail(kPathNotFound);

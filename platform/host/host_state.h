@@ -12,7 +12,7 @@
 bool HostLongNamesOffered();
 
 // The DOS error code for a POSIX errno; notFound is what ENOENT means at this place (2 or 3).
-uint16_t DosErrorFromErrno(int error, uint16_t notFound = 2);
+uint16_t DosErrorFromErrno(int error, uint16_t notFound = kFileNotFound);
 
 inline DosAnswer Ok(uint16_t ax = 0) {
     return DosAnswer{false, ax};

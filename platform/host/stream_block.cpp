@@ -11,7 +11,8 @@ StreamAnswer StreamRead(uint16_t handle, void* buffer, StreamCount count) {
     for (;;) {
         const ssize_t n = read(handle, buffer, count);
         if (n >= 0) return {false, static_cast<StreamCount>(n)};
-        if (errno != EINTR) return {true, static_cast<StreamCount>(errno == EBADF ? 6 : 30)};
+        if (errno != EINTR)
+            return {true, static_cast<StreamCount>(errno == EBADF ? kInvalidHandle : kReadFault)};
     }
 }
 

@@ -37,7 +37,7 @@ uint16_t LiveArena::SetUmbLinkState(uint16_t link) {
     DosRegisters r = Request(0x5803);
     r.Bx = link;
     const DosAnswer answer = Int21(r);
-    return answer.Carry ? answer.Ax : 0;
+    return answer.Error();
 }
 
 uint16_t LiveArena::ConventionalTop() {

@@ -32,10 +32,10 @@ uint16_t Handle;
 // A failed or short write closes and erases the partial file: no half snapshot is left behind.
 void WriteOut(const void* bytes, uint16_t count) {
     const DosAnswer answer = DosWrite(Handle, bytes, count);
-    if (!answer.Carry && answer.Ax == count) return;
+    if (!answer.Failed() && answer.Value() == count) return;
     (void)DosClose(Handle);
     (void)DosDelete(FileName);
-    Fail("cannot write ", answer.Carry ? static_cast<uint8_t>(answer.Ax) : 101);
+    Fail("cannot write ", static_cast<uint8_t>(answer.Failed() ? answer.Error() : kDiskWriteError));
 }
 
 void HexDigits(CountedString& line, uint16_t value, uint8_t digits) {
@@ -122,8 +122,8 @@ void ProgramMain() {
     AppendText(header, "\n\n");
 
     const DosAnswer created = DosCreate(FileName, 0);
-    if (created.Carry) Fail("cannot create ", static_cast<uint8_t>(created.Ax));
-    Handle = created.Ax;
+    if (created.Failed()) Fail("cannot create ", static_cast<uint8_t>(created.Error()));
+    Handle = created.Value();
     WriteOut(header.Text, header.Length);
     for (uint32_t at = 0; at < kImageBytes; at += kChunk) {
         const uint16_t segment = at >> 4 < 0xFFFF ? static_cast<uint16_t>(at >> 4) : 0xFFFF;
@@ -134,9 +134,9 @@ void ProgramMain() {
         WriteOut(Buffer, count);
     }
     const DosAnswer closed = DosClose(Handle);
-    if (closed.Carry) {
+    if (closed.Failed()) {
         (void)DosDelete(FileName);
-        Fail("cannot write ", static_cast<uint8_t>(closed.Ax));
+        Fail("cannot write ", static_cast<uint8_t>(closed.Error()));
     }
     EndProgram(0);
 }

@@ -167,5 +167,6 @@ bool DosDirectoryExists(const std::string& dosPath) {
     std::string path = dosPath;
     if (!path.empty() && path.back() == ':') path += '\\';
     uint16_t attributes = 0;
-    return !DosGetAttributes(path.c_str(), attributes).Carry && (attributes & 0x10) != 0;
+    return !DosGetAttributes(path.c_str(), attributes).Failed() &&
+           (attributes & kAttrDirectory) != 0;
 }

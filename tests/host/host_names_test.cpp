@@ -32,7 +32,7 @@ class HostNames : public ::testing::Test {
     static uint16_t Open(const char* name) {
         const DosAnswer a = DosOpen(name, 0);
         if (a.Carry) return a.Ax;
-        DosClose(a.Ax);
+        (void)DosClose(a.Ax);
         return 0;
     }
     std::string dir_, back_;
@@ -45,7 +45,7 @@ TEST_F(HostNames, LookupsFollowTheHostsOwnChanges) {
 
     const DosAnswer created = DosCreate("$TEMP.$$$", 0);
     ASSERT_FALSE(created.Carry);
-    DosClose(created.Ax);
+    (void)DosClose(created.Ax);
     EXPECT_EQ(Open("$temp.$$$"), 0);
 
     ASSERT_FALSE(DosDelete("Alpha.txt").Carry); // an erase takes the exact name

@@ -141,11 +141,11 @@ TEST_F(HostSearchTest, TheLongSearchGivesAShortNameOnlyWhereCaseDiffers) {
     EXPECT_EQ(record[0], 0x20);
     EXPECT_EQ(record[32], 1); // one byte long
     EXPECT_EQ(flags, 0);
-    DosLfnFindClose(a.Ax);
+    (void)DosLfnFindClose(a.Ax);
     a = DosLfnFindFirst("B.TXT", 0, 0, 1, record, flags);
     ASSERT_FALSE(a.Carry);
     EXPECT_STREQ(reinterpret_cast<char*>(record + 304), "");
-    DosLfnFindClose(a.Ax);
+    (void)DosLfnFindClose(a.Ax);
 }
 
 TEST_F(HostSearchTest, OpenLongSearchesAreLimitedUntilTheyAreClosed) {
@@ -170,7 +170,7 @@ TEST_F(HostSearchTest, OpenLongSearchesAreLimitedUntilTheyAreClosed) {
     EXPECT_FALSE(again.Carry);
     handles.back() = again.Ax;
     for (uint16_t h : handles)
-        DosLfnFindClose(h);
+        (void)DosLfnFindClose(h);
 }
 
 TEST_F(HostSearchTest, TheShortSearchSeesOnly83NamesInUpperCase) {

@@ -117,7 +117,7 @@ TEST_F(SearchTest, WithoutLongNamesTheShortSearchRuns) {
                           .File("C:\\DOCS\\README.TXT", std::string(100, 'r'), 0x21)
                           .Stamp("C:\\DOCS\\README.TXT", 0x1234, 0x5678)
                           .Dir("C:\\DOCS\\SUB")
-                          .File("C:\\DOCS\\HIDDEN.TXT", "", kHiddenAttr));
+                          .File("C:\\DOCS\\HIDDEN.TXT", "", kAttrHidden));
     FindFirstEntry(Counted("C:\\DOCS\\*.*"), 0x10, record, shortRecord);
     ASSERT_EQ(FileError, 0);
     EXPECT_EQ(v.Asked(Op::LfnFindFirst), 1);
@@ -179,7 +179,7 @@ const CodeCase kCodes[] = {
     {"no more files", 18, false},
     {"invalid drive", 15, false},
     {"code 255", 255, false},
-    {"not offered", 0x7100, true},
+    {"not offered", kLfnNotOffered, true},
     {"another large code", 0x0100, true},
 };
 
@@ -219,7 +219,8 @@ TEST_F(SearchTest, AShortSearchThatFindsNothingKeepsItsCode) {
 TEST_F(SearchTest, TheShortPatternIsCutAt79CharactersAndTheLongOneIsNot) {
     // The long-name service is there but answers this search as not offered.
     const std::string pattern = std::string(90, 'D') + "/*.TXT";
-    Volume& v = Mount(Volume().Dir(std::string(90, 'D')).FailOn(Op::LfnFindFirst, pattern, 0x7100));
+    Volume& v =
+        Mount(Volume().Dir(std::string(90, 'D')).FailOn(Op::LfnFindFirst, pattern, kLfnNotOffered));
     FindFirstEntry(Counted(pattern), 0, record, shortRecord);
     EXPECT_EQ(v.Log(),
               (std::vector<std::string>{"714E " + pattern, "4E 0 " + pattern.substr(0, 79)}));

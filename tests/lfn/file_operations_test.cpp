@@ -163,7 +163,7 @@ TEST(FileOperations, ShortNameOrThePathUnchanged) {
         uint16_t error;
     } cases[] = {
         {"Offered", true, "C:\\", 24, true, 0},
-        {"NotOffered", false, "C:\\", 24, false, 0x7100},
+        {"NotOffered", false, "C:\\", 24, false, kLfnNotOffered},
         // The service writes its 276 bytes cut to 260: too long for a counted string.
         {"AnswerTooLong", true, Nested(28), 276, false, 3},
         {"AnswerOf255", true, Nested(25) + "\\ABCDE", 255, true, 0},

@@ -77,7 +77,7 @@ TEST_F(FullPathTest, AFailedCurrentDirectoryMakesTheRootTheBase) {
 
 TEST_F(FullPathTest, ALongExpansionIsCutAt255BytesAndFoldedFirst) {
     // DOS keeps the current directory by aliases: one of 63 bytes, the most its buffer holds.
-    Mounted().Entry("C:\\", std::string(63, 'W'), std::string(63, 'W'), kDirectoryAttr);
+    Mounted().Entry("C:\\", std::string(63, 'W'), std::string(63, 'W'), kAttrDirectory);
     Mounted().CurrentDir("C:\\" + std::string(63, 'W'));
     const std::string name(250, 'n');
     const std::string full = Full(name);

@@ -206,7 +206,7 @@ std::vector<CaseGroup> Groups() {
 
 // The converter's settings for one case; the defaults again afterwards.
 void Apply(const Options& o) {
-    LineEndMode = static_cast<uint8_t>(o.end);
+    LineEndMode = static_cast<LineEnd>(o.end);
     StripHighBit = o.strip;
     WrapWidth = o.width;
     TabsToSpaces = o.tabs;
@@ -221,8 +221,8 @@ std::string Convert(const EngineCase& c, uint32_t readSize, int& reads) {
     Apply(c.options);
     InFile.Buffer = In;
     OutFile.Buffer = Out;
-    OpenInput(InFile, Counted("IN.TXT"));
-    CreateOutput(OutFile, Counted("OUT.TXT"));
+    (void)OpenInput(InFile, Counted("IN.TXT"));
+    (void)CreateOutput(OutFile, Counted("OUT.TXT"));
     if (InFile.Mode != StreamMode::Input || OutFile.Mode != StreamMode::Output)
         return "(not opened)";
     ResetLineEngine();

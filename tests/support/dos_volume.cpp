@@ -118,7 +118,7 @@ bool IsValidShort(const std::string& name) {
 
 Volume::Volume() {
     auto root = std::make_shared<Node>();
-    root->Attributes = kDirectoryAttr;
+    root->Attributes = kAttrDirectory;
     drives_['C'] = root;
     current_['C'] = "";
 }
@@ -261,7 +261,7 @@ Volume::Node& Volume::MakeDirs(const std::string& path, std::string& last) {
     }
     if (drives_.count(drive) == 0) {
         auto root = std::make_shared<Node>();
-        root->Attributes = kDirectoryAttr;
+        root->Attributes = kAttrDirectory;
         root->Drive = drive;
         drives_[drive] = root;
         current_[drive] = "";
@@ -276,7 +276,7 @@ Volume::Node& Volume::MakeDirs(const std::string& path, std::string& last) {
         std::shared_ptr<Node> next;
         for (const auto& c : at->Children)
             if (Upper(c->Name) == Upper(p) || c->Alias == Upper(p)) next = c;
-        if (!next) next = Add(*at, p, "", kDirectoryAttr);
+        if (!next) next = Add(*at, p, "", kAttrDirectory);
         at = next.get();
     }
     return *at;
@@ -290,7 +290,7 @@ std::shared_ptr<Volume::Node> Volume::Lookup(const std::string& path) const {
 Volume& Volume::Dir(const std::string& path, uint8_t attributes) {
     std::string last;
     Node& parent = MakeDirs(path, last);
-    if (!last.empty() && !Lookup(path)) Add(parent, last, "", attributes | kDirectoryAttr);
+    if (!last.empty() && !Lookup(path)) Add(parent, last, "", attributes | kAttrDirectory);
     return *this;
 }
 
@@ -401,7 +401,7 @@ std::vector<std::shared_ptr<Volume::Node>> Volume::Matches(Node& dir, const std:
                                                            NameForm names, uint8_t allowed,
                                                            uint8_t required,
                                                            std::vector<std::string>& dots) const {
-    constexpr uint8_t kSpecial = kHiddenAttr | kSystemAttr | kDirectoryAttr;
+    constexpr uint8_t kSpecial = kAttrHidden | kAttrSystem | kAttrDirectory;
     auto admitted = [&](uint8_t attributes) {
         return (attributes & kSpecial & ~allowed) == 0 && (attributes & required) == required;
     };
@@ -410,7 +410,7 @@ std::vector<std::shared_ptr<Volume::Node>> Volume::Matches(Node& dir, const std:
         return LongMatch(pattern, name) || LongMatch(pattern, alias);
     };
     dots.clear();
-    if (dir.Parent != nullptr && admitted(kDirectoryAttr))
+    if (dir.Parent != nullptr && admitted(kAttrDirectory))
         for (const char* d : {".", ".."})
             if (matches(d, d)) dots.push_back(d);
     std::vector<std::shared_ptr<Node>> found;

@@ -20,25 +20,9 @@
 
 #include "platform/dos.h"
 
-// DOS error codes the tests name.
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kInvalidHandle = 6;
-constexpr uint16_t kInvalidDrive = 15;
-constexpr uint16_t kNoMoreFiles = 18;
-constexpr uint16_t kFileExists = 80;
-constexpr uint16_t kNotOfferedCode = 0x7100;
-// A write that meets a full disk stores nothing and answers no error: DOS reports a full disk
-// by the count alone. Any other request answers it as insufficient disk space (27h).
-constexpr uint16_t kDiskFull = 0x27;
-
-// Attributes.
-constexpr uint8_t kReadOnly = 0x01;
-constexpr uint8_t kHiddenAttr = 0x02;
-constexpr uint8_t kSystemAttr = 0x04;
-constexpr uint8_t kDirectoryAttr = 0x10;
-constexpr uint8_t kArchive = 0x20;
+// The error codes, attributes and the answer 7100h are platform/dos_types.h's. A write that
+// meets a full disk (kDiskFull) stores nothing and answers no error: DOS reports a full disk by
+// the count alone. Any other request answers it as insufficient disk space.
 
 // The CX that the long-name search answers: distinct for find first and find next, so a test
 // can tell which answer a record keeps.
@@ -85,13 +69,13 @@ class Volume {
     // Building. Paths are taken as the long-name requests take them, from the current
     // directory; missing directories on the way are made. A name that is no valid 8.3 name gets
     // the alias Windows would give it ("Long Name.txt" becomes LONGNA~1.TXT).
-    Volume& Dir(const std::string& path, uint8_t attributes = kDirectoryAttr);
+    Volume& Dir(const std::string& path, uint8_t attributes = kAttrDirectory);
     Volume& File(const std::string& path, const std::string& bytes = "",
-                 uint8_t attributes = kArchive);
+                 uint8_t attributes = kAttrArchive);
     // One entry exactly as a system might hold it, names unchecked: an empty long name, one of
     // 259 bytes, an alias that no rule would give.
     Volume& Entry(const std::string& dir, const std::string& name, const std::string& alias,
-                  uint8_t attributes = kArchive);
+                  uint8_t attributes = kAttrArchive);
     Volume& Stamp(const std::string& path, uint16_t time, uint16_t date);
     // Makes the path's drive current and the path that drive's current directory.
     Volume& CurrentDir(const std::string& path);

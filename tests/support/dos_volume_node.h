@@ -12,14 +12,14 @@
 struct Volume::Node : std::enable_shared_from_this<Node> {
     std::string Name;  // the long name, as created
     std::string Alias; // the 8.3 name, upper case
-    uint8_t Attributes = kArchive;
+    uint8_t Attributes = kAttrArchive;
     uint16_t Time = 0;
     uint16_t Date = 0x0021; // 1 January 1980
     std::string Bytes;
     std::vector<std::shared_ptr<Node>> Children; // in creation order
     Node* Parent = nullptr;
     char Drive = 'C';
-    bool IsDir() const { return (Attributes & kDirectoryAttr) != 0; }
+    bool IsDir() const { return (Attributes & kAttrDirectory) != 0; }
 };
 
 // The rules of names, kept apart from the tests' own helpers.

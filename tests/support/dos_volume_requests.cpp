@@ -19,7 +19,8 @@ DosAnswer Ok(uint16_t ax = 0) {
 DosAnswer Fail(uint16_t code) {
     return DosAnswer{true, code};
 }
-const DosAnswer kNotOffered{true, kNotOfferedCode};
+const DosAnswer kNotOffered{true, kLfnNotOffered};
+constexpr uint16_t kOpenOrTruncate = kLfnOpenExisting | kLfnTruncateExisting;
 
 } // namespace
 
@@ -81,8 +82,8 @@ struct Volume::Machine {
         if (!f.Entry) return Fail(kFileNotFound);
         if (f.Entry->IsDir()) return Fail(kAccessDenied);
         if (const uint16_t code = V().Faulted(op, f)) return Fail(code);
-        const bool writable = (mode & 0x03) != 0;
-        if (writable && (f.Entry->Attributes & kReadOnly) != 0) return Fail(kAccessDenied);
+        const bool writable = (mode & kOpenAccessBits) != kOpenRead;
+        if (writable && (f.Entry->Attributes & kAttrReadOnly) != 0) return Fail(kAccessDenied);
         return OpenHandle(f.Entry, writable);
     }
 
@@ -93,7 +94,7 @@ struct Volume::Machine {
         if (f.Error != 0) return Fail(f.Error);
         if (f.Entry) {
             if (!mayExist) return Fail(kFileExists);
-            if (f.Entry->IsDir() || (f.Entry->Attributes & kReadOnly) != 0)
+            if (f.Entry->IsDir() || (f.Entry->Attributes & kAttrReadOnly) != 0)
                 return Fail(kAccessDenied);
             if (const uint16_t code = V().Faulted(op, f)) return Fail(code);
             f.Entry->Bytes.clear();
@@ -104,8 +105,8 @@ struct Volume::Machine {
         if (!longRequest && !IsValidShort(Upper(f.Last))) return Fail(kPathNotFound);
         if (const uint16_t code = V().Faulted(op, f)) return Fail(code);
         taken = 2;
-        return OpenHandle(V().Add(*f.Parent, longRequest ? f.Last : Upper(f.Last), "", kArchive),
-                          true);
+        return OpenHandle(
+            V().Add(*f.Parent, longRequest ? f.Last : Upper(f.Last), "", kAttrArchive), true);
     }
 
     static DosAnswer Delete(Op op, const char* name, bool longRequest) {
@@ -114,7 +115,7 @@ struct Volume::Machine {
         if (!f.Entry) return Fail(kFileNotFound);
         if (f.Entry->IsDir() || f.Entry->Parent == nullptr) return Fail(kAccessDenied);
         if (const uint16_t code = V().Faulted(op, f)) return Fail(code);
-        if ((f.Entry->Attributes & kReadOnly) != 0) return Fail(kAccessDenied);
+        if ((f.Entry->Attributes & kAttrReadOnly) != 0) return Fail(kAccessDenied);
         Unlink(*f.Entry);
         return Ok();
     }
@@ -126,7 +127,7 @@ struct Volume::Machine {
         if (const uint16_t code = V().Faulted(op, a)) return Fail(code);
         const Found b = V().Resolve(to, Kind(longRequest));
         if (b.Error != 0) return Fail(b.Error);
-        if (b.Parent->Drive != a.Entry->Drive) return Fail(17); // not the same device
+        if (b.Parent->Drive != a.Entry->Drive) return Fail(kNotSameDevice);
         if (b.Entry && b.Entry != a.Entry) return Fail(kAccessDenied);
         if (!longRequest && !IsValidShort(Upper(b.Last))) return Fail(kPathNotFound);
         MoveTo(a.Entry, b, !longRequest);
@@ -146,7 +147,8 @@ struct Volume::Machine {
         if (f.Entry->Parent == nullptr) return Fail(kAccessDenied);
         // The directory bit is the entry's own: no request gives or takes it.
         f.Entry->Attributes =
-            static_cast<uint8_t>((attributes & 0x27) | (f.Entry->Attributes & kDirectoryAttr));
+            static_cast<uint8_t>((attributes & (kAttrArchive | kAttrReadOnlyHiddenSystem)) |
+                                 (f.Entry->Attributes & kAttrDirectory));
         return Ok();
     }
 };
@@ -181,16 +183,16 @@ DosAnswer DosLfnOpenCreate(const char* name, uint16_t mode, uint16_t, uint16_t a
     if (!mounted.longNames_) return kNotOffered;
     M::Log("716C " + std::to_string(action) + " " + name);
     const Volume::Found f = mounted.Resolve(name, Volume::NameForm::LongOrShort);
-    if (f.Error == 0 && f.Entry && (action & 0x03) == 0x01) {
+    if (f.Error == 0 && f.Entry && (action & kOpenOrTruncate) == kLfnOpenExisting) {
         const DosAnswer a = M::Open(Op::LfnOpenCreate, name, static_cast<uint8_t>(mode), true);
-        if (!a.Carry) actionTaken = 1;
+        if (!a.Failed()) actionTaken = 1;
         return a;
     }
-    if (f.Error == 0 && !f.Entry && (action & 0x10) == 0) return Fail(kFileNotFound);
-    return M::Create(Op::LfnOpenCreate, name, true, (action & 0x03) != 0, actionTaken);
+    if (f.Error == 0 && !f.Entry && (action & kLfnCreateMissing) == 0) return Fail(kFileNotFound);
+    return M::Create(Op::LfnOpenCreate, name, true, (action & kOpenOrTruncate) != 0, actionTaken);
 }
 DosAnswer DosClose(uint16_t handle) {
-    if (handle < 5) return Ok();
+    if (handle <= kStandardPrinter) return Ok();
     if (mounted.handles_.erase(handle) == 0) return Fail(kInvalidHandle);
     return Ok();
 }
@@ -201,7 +203,7 @@ namespace {
 DosAnswer ReadHandle(uint16_t handle, void* buffer, uint32_t count, uint32_t& got) {
     got = 0;
     mounted.Count(Op::Read);
-    if (handle < 5) return Ok(); // nothing waits on the standard handles
+    if (handle <= kStandardPrinter) return Ok(); // nothing waits on the standard handles
     auto* h = M::HandleOf(handle);
     if (h == nullptr) return Fail(kInvalidHandle);
     if (const uint16_t code = mounted.Faulted(Op::Read, M::EntryOf(h->File))) return Fail(code);
@@ -218,7 +220,7 @@ DosAnswer ReadHandle(uint16_t handle, void* buffer, uint32_t count, uint32_t& go
 DosAnswer WriteHandle(uint16_t handle, const void* buffer, uint32_t count, uint32_t& stored) {
     stored = 0;
     mounted.Count(Op::Write);
-    if (handle == 1 || handle == 2) {
+    if (handle == kStandardOutput || handle == kStandardError) {
         mounted.console_.append(static_cast<const char*>(buffer), count);
         stored = count;
         return Ok();
@@ -241,30 +243,32 @@ DosAnswer WriteHandle(uint16_t handle, const void* buffer, uint32_t count, uint3
 DosAnswer DosRead(uint16_t handle, void* buffer, uint16_t count) {
     uint32_t got = 0;
     const DosAnswer a = ReadHandle(handle, buffer, count, got);
-    return a.Carry ? a : Ok(static_cast<uint16_t>(got));
+    return a.Failed() ? a : Ok(static_cast<uint16_t>(got));
 }
 DosAnswer DosWrite(uint16_t handle, const void* buffer, uint16_t count) {
     uint32_t stored = 0;
     const DosAnswer a = WriteHandle(handle, buffer, count, stored);
-    return a.Carry ? a : Ok(static_cast<uint16_t>(stored));
+    return a.Failed() ? a : Ok(static_cast<uint16_t>(stored));
 }
 StreamAnswer StreamRead(uint16_t handle, void* buffer, StreamCount count) {
     uint32_t got = 0;
     const DosAnswer a = ReadHandle(handle, buffer, count, got);
-    return a.Carry ? StreamAnswer{true, a.Ax} : StreamAnswer{false, got};
+    return a.Failed() ? StreamAnswer{true, a.Error()} : StreamAnswer{false, got};
 }
 StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount count) {
     uint32_t stored = 0;
     const DosAnswer a = WriteHandle(handle, buffer, count, stored);
-    return a.Carry ? StreamAnswer{true, a.Ax} : StreamAnswer{false, stored};
+    return a.Failed() ? StreamAnswer{true, a.Error()} : StreamAnswer{false, stored};
 }
 DosAnswer DosSeek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position) {
     position = 0;
-    if (handle < 5) return Ok();
+    if (handle <= kStandardPrinter) return Ok();
     auto* h = M::HandleOf(handle);
     if (h == nullptr) return Fail(kInvalidHandle);
-    const int64_t base = method == 0 ? 0 : method == 1 ? h->Position : h->File->Bytes.size();
-    if (base + offset < 0) return Fail(0x19); // seek error
+    const int64_t base = method == kSeekFromStart     ? 0
+                         : method == kSeekFromCurrent ? h->Position
+                                                      : h->File->Bytes.size();
+    if (base + offset < 0) return Fail(kSeekError);
     h->Position = static_cast<uint32_t>(base + offset);
     position = h->Position;
     return Ok(static_cast<uint16_t>(position));
@@ -287,7 +291,7 @@ DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
 DosAnswer DosDeviceInfo(uint16_t handle, uint16_t& info) {
     // Every handle is a file of drive C: the standard ones as if redirected to the volume.
     info = 0;
-    if (handle >= 5 && M::HandleOf(handle) == nullptr) return Fail(kInvalidHandle);
+    if (handle > kStandardPrinter && M::HandleOf(handle) == nullptr) return Fail(kInvalidHandle);
     info = 2;
     return Ok(info);
 }
@@ -428,7 +432,7 @@ DosAnswer DeliverShort(uint32_t id, uint32_t k) {
     WriteLe32(r->SearchState + 4, k + 1);
     std::memset(r->Name, 0, sizeof r->Name);
     if (k < dots) {
-        r->Attr = kDirectoryAttr;
+        r->Attr = kAttrDirectory;
         WriteLe32(r->Time, 0x00210000);
         WriteLe32(r->Size, 0);
         std::memcpy(r->Name, search.DotNames[k].data(), search.DotNames[k].size());
@@ -468,7 +472,7 @@ DosAnswer DeliverLong(Volume::Search& s, void* record) {
     if (s.Next >= dots + s.Entries.size()) return Fail(kNoMoreFiles);
     const size_t k = s.Next++;
     if (k < dots) {
-        FillLong(record, s.DotNames[k], s.DotNames[k], kDirectoryAttr, 0, 0x21, 0);
+        FillLong(record, s.DotNames[k], s.DotNames[k], kAttrDirectory, 0, 0x21, 0);
     } else {
         const auto& e = s.Entries[k - dots];
         FillLong(record, e->Name, e->Alias, e->Attributes, e->Time, e->Date,
@@ -515,7 +519,7 @@ DosAnswer DosLfnFindFirst(const char* pattern, uint8_t required, uint8_t allowed
     if (s.Entries.empty() && s.DotNames.empty()) return Fail(kFileNotFound);
     const uint16_t handle = mounted.nextSearch_++;
     auto& open = mounted.longSearches_[handle] = s;
-    DeliverLong(open, record);
+    (void)DeliverLong(open, record);
     nameFlags = kFirstNameFlags;
     return Ok(handle);
 }
@@ -526,7 +530,7 @@ DosAnswer DosLfnFindNext(uint16_t handle, uint16_t, void* record, uint16_t& name
     auto it = mounted.longSearches_.find(handle);
     if (it == mounted.longSearches_.end()) return Fail(kInvalidHandle);
     const DosAnswer a = DeliverLong(it->second, record);
-    if (!a.Carry) nameFlags = kNextNameFlags;
+    if (!a.Failed()) nameFlags = kNextNameFlags;
     return a;
 }
 DosAnswer DosLfnFindClose(uint16_t handle) {
@@ -593,7 +597,7 @@ uint16_t DosVersion() {
     return mounted.version_;
 }
 DosAnswer DosCountryInfo(uint8_t* buffer) {
-    if (!mounted.country_) return Fail(1);
+    if (!mounted.country_) return Fail(kInvalidFunction);
     std::memset(buffer, 0xEE, 34);
     for (int i = 0; i < 4; ++i)
         buffer[0x12 + i] = static_cast<uint8_t>(mounted.caseMap_ >> (8 * i));
