@@ -2,10 +2,6 @@
 
 #include "platform/dos.h"
 
-CountedString CommandTail;
-bool HelpRequested;
-uint8_t SwitchPosition;
-
 namespace {
 
 // 1-based position of "/" followed by c, 0 when there is none.
@@ -17,7 +13,7 @@ uint8_t FindPair(const CountedString& tail, char c) {
 
 } // namespace
 
-bool FindSwitch(CountedString& tail, char x) {
+bool FindSwitch(CountedString& tail, char x, uint8_t& switchPosition) {
     // A help switch only counts at the very front of the tail.
     const uint8_t limit = x == '?' ? 3 : 255;
     const bool letter = x >= 'A' && x <= 'Z';
@@ -28,31 +24,36 @@ bool FindSwitch(CountedString& tail, char x) {
         if (at == 0 || at > limit) break;
         Delete(tail, at, 2);
         found = true;
-        SwitchPosition = at;
+        switchPosition = at;
     }
     return found;
 }
 
-void InitCommandTail() {
-    const uint8_t* psp = ProcessCommandTail();
-    CommandTail.Length = 0;
-    AppendBytes(CommandTail, reinterpret_cast<const char*>(psp + 1), psp[0]);
-    HelpRequested = FindSwitch(CommandTail, '?');
+bool FindSwitch(CountedString& tail, char x) {
+    uint8_t ignored = 0;
+    return FindSwitch(tail, x, ignored);
 }
 
-void CommandWord(uint8_t n, CountedString& word) {
+void InitCommandTail(CommandLine& line) {
+    const uint8_t* psp = ProcessCommandTail();
+    line.CommandTail.Length = 0;
+    AppendBytes(line.CommandTail, reinterpret_cast<const char*>(psp + 1), psp[0]);
+    line.HelpRequested = FindSwitch(line.CommandTail, '?');
+}
+
+void CommandWord(const CountedString& tail, uint8_t n, CountedString& word) {
     word.Length = 0;
     uint16_t i = 0;
-    const uint16_t len = CommandTail.Length;
+    const uint16_t len = tail.Length;
     for (uint8_t k = 1;; ++k) {
-        while (i < len && static_cast<uint8_t>(CommandTail.Text[i]) <= 32)
+        while (i < len && static_cast<uint8_t>(tail.Text[i]) <= 32)
             ++i;
         if (i >= len) return;
         uint16_t start = i;
-        while (i<len&& static_cast<uint8_t>(CommandTail.Text[i])> 32)
+        while (i<len&& static_cast<uint8_t>(tail.Text[i])> 32)
             ++i;
         if (k == n) {
-            AppendBytes(word, CommandTail.Text + start, static_cast<uint16_t>(i - start));
+            AppendBytes(word, tail.Text + start, static_cast<uint16_t>(i - start));
             return;
         }
     }

@@ -1,5 +1,6 @@
 // The keyboard pause of help screens and long listings.
 #pragma once
 
-// "Press any key ... ", a key, and the prompt erased; skipped for a redirected help screen.
-void PauseForKey();
+// "Press any key ... ", a key, and the prompt erased; skipped for a help screen that is
+// redirected (helpScreen: the page is the help screen's).
+void PauseForKey(bool helpScreen);

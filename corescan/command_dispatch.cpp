@@ -40,15 +40,16 @@ void SplitFirstWord(CountedString& s, CountedString& word) {
     Trim(s);
 }
 
-void DispatchCommand(const ToolState& tool, const BlockList& list) {
-    Trim(CommandTail);
-    if (HelpRequested) ShowHelpAndExit(tool);
-    if (CommandTail.Length == 0) {
+void DispatchCommand(const ToolState& tool, const BlockList& list, CommandLine& line) {
+    CountedString& tail = line.CommandTail;
+    Trim(tail);
+    if (line.HelpRequested) ShowHelpAndExit(tool);
+    if (tail.Length == 0) {
         PrintMemoryMap(list, tool.DosVersion);
         return;
     }
     CountedString word;
-    SplitFirstWord(CommandTail, word);
+    SplitFirstWord(tail, word);
     UpcaseString(word);
     if (EqualText(word, "FREE")) {
         FreeEnvironments(list, tool.DosVersion);
@@ -56,8 +57,8 @@ void DispatchCommand(const ToolState& tool, const BlockList& list) {
     }
     if (EqualText(word, "RESFIND")) {
         CountedString name;
-        SplitFirstWord(CommandTail, name);
-        ResidencyTest(name, list, tool);
+        SplitFirstWord(tail, name);
+        ResidencyTest(name, list, tool, line.HelpRequested);
     }
     if (EqualText(word, "SIZE")) ExitWithOwnSize();
     ShowHelpAndExit(tool);

@@ -18,11 +18,12 @@ void RunCorescan() {
     BlockList list;
     XmsDetect();
     InitUpcaseTable();
-    InitCommandTail();
-    IdentifyProgram(tool);
+    CommandLine line;
+    InitCommandTail(line);
+    IdentifyProgram(tool, line.CommandTail);
     // Built for every command, the help screen and SIZE included.
     BuildBlockList(list, tool.DosVersion);
-    DispatchCommand(tool, list);
+    DispatchCommand(tool, list, line);
     EndProgram(0);
 }
 

@@ -30,7 +30,7 @@ void EnvironmentValue(const char* environment, const char* name, CountedString& 
     }
 }
 
-void IdentifyProgram(ToolState& tool) {
+void IdentifyProgram(ToolState& tool, CountedString& tail) {
     CountedString path;
     ProgramPath(path);
     tool.ResidencyMode = Find(path, "RESFIND") > 0; // case-sensitive, directories included
@@ -40,7 +40,7 @@ void IdentifyProgram(ToolState& tool) {
     CountedString os;
     EnvironmentValue(ProcessEnvironment(), "OS", os);
     if (EqualText(os, "DRDOS")) tool.DosVersion = 0x0500;
-    if (tool.ResidencyMode) InsertText(CommandTail, 1, "RESFIND ");
+    if (tool.ResidencyMode) InsertText(tail, 1, "RESFIND ");
 }
 
 } // namespace corescan

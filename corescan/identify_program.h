@@ -8,7 +8,7 @@ namespace corescan {
 
 // Fills every field of the record (the version from the arena); under the name RESFIND puts the
 // keyword in front of the command tail.
-void IdentifyProgram(ToolState& tool);
+void IdentifyProgram(ToolState& tool, CountedString& tail);
 // The value of the variable name (given in upper case) in an environment block of "NAME=value"
 // strings ended by an empty one; empty when it is not set. Names compare in upper case.
 void EnvironmentValue(const char* environment, const char* name, CountedString& value);

@@ -79,7 +79,7 @@ void CountListingLine(uint8_t& counter) {
     // A BIOS that keeps no row count (0) gives 255: the listing never pauses.
     if (counter > static_cast<uint8_t>(rows - 1)) {
         counter = 1;
-        PauseForKey();
+        PauseForKey(false);
     }
 }
 

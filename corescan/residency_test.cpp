@@ -54,11 +54,12 @@ bool FindDeviceDriver(const CountedString& name) {
     }
 }
 
-void ResidencyTest(CountedString& name, const BlockList& list, const ToolState& tool) {
+void ResidencyTest(CountedString& name, const BlockList& list, const ToolState& tool,
+                   bool helpRequested) {
     UpcaseString(name);
     CountedString wanted;
     JustName(name, wanted);
-    if (wanted.Length == 0 || FindChar(wanted, '/') > 0 || HelpRequested) ShowHelpAndExit(tool);
+    if (wanted.Length == 0 || FindChar(wanted, '/') > 0 || helpRequested) ShowHelpAndExit(tool);
     CountedString stored;
     CountedString stem;
     for (const BlockRecord* r = list.Head; r != nullptr; r = r->Next) {

@@ -9,8 +9,9 @@
 namespace corescan {
 
 // Ends the program: 1 when a record of the list or a device carries the name, 0 when none
-// does; the help screen (of the tool's name) for a name it cannot use.
-[[noreturn]] void ResidencyTest(CountedString& name, const BlockList& list, const ToolState& tool);
+// does; the help screen (of the tool's name) for a name it cannot use or a help request.
+[[noreturn]] void ResidencyTest(CountedString& name, const BlockList& list, const ToolState& tool,
+                                bool helpRequested);
 // True when a character device of that (upper-case) name is in the DOS device chain.
 bool FindDeviceDriver(const CountedString& name);
 

@@ -67,7 +67,7 @@ const char* const kHelpLines[] = {
 void ShowHelp() {
     for (const char* line : kHelpLines) {
         if (line == nullptr)
-            PauseForKey();
+            PauseForKey(true);
         else
             WriteLine(line);
     }

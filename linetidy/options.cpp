@@ -70,9 +70,10 @@ void TakeSwitches(CountedString& tail, FoundSwitches& found) {
     found.Quiet = FindSwitch(tail, 'Q');
     found.Recurse = FindSwitch(tail, 'S');
     found.TabsToSpaces = FindSwitch(tail, 'T');
-    found.Wrap = FindSwitch(tail, 'W');
+    uint8_t switchPosition = 0;
+    found.Wrap = FindSwitch(tail, 'W', switchPosition);
     found.WrapValue.Length = 0;
-    if (found.Wrap) TakeSwitchValue(tail, SwitchPosition, found.WrapValue);
+    if (found.Wrap) TakeSwitchValue(tail, switchPosition, found.WrapValue);
 }
 
 uint16_t WrapWidthFrom(const CountedString& value) {
@@ -103,12 +104,12 @@ void ApplySwitches(const FoundSwitches& found) {
 
 // The names table: a redirected stream takes the place of a name, so the words fill the
 // input and the output in turn only where the console stands.
-void AssignNames() {
+void AssignNames(const CountedString& tail) {
     InputIsConsole = IsConsoleHandle(kStandardInput);
     OutputIsConsole = IsConsoleHandle(kStandardOutput);
     CountedString first, second;
-    CommandWord(1, first);
-    CommandWord(2, second);
+    CommandWord(tail, 1, first);
+    CommandWord(tail, 2, second);
     if (InputIsConsole) {
         AssignString(InName, first);
         AssignString(first, second);
@@ -155,13 +156,13 @@ void SplitWalkStart() {
 
 } // namespace
 
-void ParseOptions() {
+void ParseOptions(CommandLine& line) {
     ResetSettings();
     FoundSwitches found;
-    TakeSwitches(CommandTail, found);
+    TakeSwitches(line.CommandTail, found);
     ApplySwitches(found);
-    AssignNames();
-    if ((InputIsConsole && OutputIsConsole && InName.Length == 0) || HelpRequested) ShowHelp();
+    AssignNames(line.CommandTail);
+    if ((InputIsConsole && OutputIsConsole && InName.Length == 0) || line.HelpRequested) ShowHelp();
 
     InFile.Buffer = InBuffer;
     OutFile.Buffer = OutBuffer;

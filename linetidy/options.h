@@ -1,9 +1,12 @@
 // The converter's command line: switches, names and the help screen.
 #pragma once
 
+#include "common/command_tail.h"
 #include "common/counted_string.h"
 
-void ParseOptions();
+// Reads the settings and the names from the line, whose tail it edits; the help screen when it
+// is asked for or there is nothing to do.
+void ParseOptions(CommandLine& line);
 // The width that the text after "/W" asks for; 255 when it is no number from 10 to 255.
 uint16_t WrapWidthFrom(const CountedString& value);
 // The switches the converter knows, as FindSwitch takes them: upper case, "?" aside.

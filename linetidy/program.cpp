@@ -9,8 +9,9 @@
 #include "platform/dos.h"
 
 void ProgramMain() {
-    InitCommandTail();
-    ParseOptions();
+    CommandLine line;
+    InitCommandTail(line);
+    ParseOptions(line);
     if (Recurse)
         WalkDirectory(WalkRoot);
     else

@@ -66,12 +66,13 @@ uint16_t LastConventionalMcb(LiveArena& arena, uint16_t top) {
 } // namespace
 
 void ProgramMain() {
-    InitCommandTail();
+    CommandLine line;
+    InitCommandTail(line);
     CountedString name;
-    CommandWord(1, name);
-    if (HelpRequested || name.Length == 0) {
+    CommandWord(line.CommandTail, 1, name);
+    if (line.HelpRequested || name.Length == 0) {
         WriteLine("MEMSNAP FILE writes this machine's memory to FILE as a memory snapshot.");
-        EndProgram(HelpRequested ? 0 : 1); // without a name nothing was written
+        EndProgram(line.HelpRequested ? 0 : 1); // without a name nothing was written
     }
     ToZ(name, FileName);
 

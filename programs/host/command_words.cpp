@@ -93,8 +93,8 @@ Mapped MapName(const CommandRules& rules, const std::string& w) {
 
 } // namespace
 
-CommandLine FormCommandLine(const CommandRules& rules, const std::vector<std::string>& words) {
-    CommandLine line;
+HostCommandLine FormCommandLine(const CommandRules& rules, const std::vector<std::string>& words) {
+    HostCommandLine line;
     const std::string program = rules.Program;
     for (const std::string& w : words)
         if (IsHelpWord(Trimmed(rules, w))) line.Help = true;

@@ -23,7 +23,7 @@ struct CommandRules {
     uint8_t (*CountNames)(const std::string& tail);
 };
 
-struct CommandLine {
+struct HostCommandLine {
     std::string Tail;    // with its leading blank, as DOS passes it
     bool Help = false;   // a help request, which the tail carries as a leading "/?"
     uint8_t Names = 0;   // names left once the switches are off
@@ -33,7 +33,7 @@ struct CommandLine {
 // The tail holds at most this many bytes on the host.
 constexpr size_t kTailLimit = 255;
 
-CommandLine FormCommandLine(const CommandRules& rules, const std::vector<std::string>& words);
+HostCommandLine FormCommandLine(const CommandRules& rules, const std::vector<std::string>& words);
 
 // The program path as DOS gives it: upper case, so that a link named resfind is RESFIND.
 std::string DosProgramPath(const std::string& argv0);

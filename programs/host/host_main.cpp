@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     if (HostCommandLineIsDos()) {
         start = DosStart(words, argv0);
     } else {
-        const CommandLine line = FormCommandLine(kProgramRules, words);
+        const HostCommandLine line = FormCommandLine(kProgramRules, words);
         if (!line.Refusal.empty()) {
             const std::string text = line.Refusal + "\r\n";
             (void)!write(2, text.data(), text.size());

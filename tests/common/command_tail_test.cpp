@@ -6,13 +6,15 @@
 
 namespace {
 
-void SetTail(const std::string& s) {
-    CommandTail.Length = 0;
-    AppendBytes(CommandTail, s.data(), static_cast<uint16_t>(s.size()));
+CountedString Tail(const std::string& s) {
+    CountedString tail;
+    tail.Length = 0;
+    AppendBytes(tail, s.data(), static_cast<uint16_t>(s.size()));
+    return tail;
 }
 
-std::string Tail() {
-    return std::string(CommandTail.Text, CommandTail.Length);
+std::string Text(const CountedString& tail) {
+    return std::string(tail.Text, tail.Length);
 }
 
 TEST(FindSwitch, RemovesEveryOccurrenceUpperCaseFirst) {
@@ -37,20 +39,20 @@ TEST(FindSwitch, RemovesEveryOccurrenceUpperCaseFirst) {
         {" /", 'X', false, " /", 99},
     };
     for (const Case& c : cases) {
-        SetTail(c.tail);
-        SwitchPosition = 99;
-        EXPECT_EQ(FindSwitch(CommandTail, c.x), c.found) << c.tail;
-        EXPECT_EQ(Tail(), c.after) << c.tail;
-        EXPECT_EQ(SwitchPosition, c.position) << c.tail;
+        CountedString tail = Tail(c.tail);
+        uint8_t position = 99;
+        EXPECT_EQ(FindSwitch(tail, c.x, position), c.found) << c.tail;
+        EXPECT_EQ(Text(tail), c.after) << c.tail;
+        EXPECT_EQ(position, c.position) << c.tail;
     }
 }
 
 TEST(CommandWord, RunsOfCharactersAbove32) {
-    SetTail(" \tA.TXT\x01  B.TXT :80 ");
+    const CountedString tail = Tail(" \tA.TXT\x01  B.TXT :80 ");
     const char* expected[] = {"A.TXT", "B.TXT", ":80", ""};
     for (uint8_t n = 1; n <= 4; ++n) {
         CountedString w;
-        CommandWord(n, w);
+        CommandWord(tail, n, w);
         EXPECT_EQ(std::string(w.Text, w.Length), expected[n - 1]);
     }
 }

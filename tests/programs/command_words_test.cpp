@@ -88,7 +88,7 @@ std::vector<Case> Cases() {
 TEST(CommandWords, FormTheTailOrRefuseTheLine) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
-        const CommandLine line = FormCommandLine(*c.rules, c.words);
+        const HostCommandLine line = FormCommandLine(*c.rules, c.words);
         EXPECT_EQ(line.Refusal, c.refusal);
         if (c.refusal.empty()) {
             EXPECT_EQ(line.Tail, c.tail);
