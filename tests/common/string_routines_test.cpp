@@ -98,8 +98,7 @@ TEST(FileNameParts, LastComponentAfterBackslashColonOrNul) {
 }
 
 TEST(Upcase, DefaultTableForCodePage437) {
-    for (int i = 0; i < 38; ++i)
-        UpcaseTable[i] = DefaultUpcaseTable[i];
+    InitUpcaseTable(); // the host offers no case map: the default table
     const std::pair<uint8_t, uint8_t> cases[] = {{0x84, 0x8E}, {0xA0, 0x41}, {0xA6, 0xA6},
                                                  {0x7B, 0x7B}, {'a', 'A'},   {'z', 'Z'},
                                                  {'A', 'A'},   {0x82, 0x45}, {0xFF, 0xFF}};

@@ -22,13 +22,12 @@ TEST(InitUpcaseTable, TakesTheCountryCaseMapOnlyWhereOneIsOffered) {
     for (const Case& c : cases) {
         Volume& v = Mount(Volume().Version(c.version));
         if (!c.countryFails) v.CaseMap(c.routine);
-        for (uint8_t& e : UpcaseTable)
-            e = 0;
         InitUpcaseTable();
         for (int i = 0; i < 38; ++i) {
             const uint8_t expected =
                 c.mapped ? static_cast<uint8_t>('a' + i % 26) : DefaultUpcaseTable[i];
-            EXPECT_EQ(UpcaseTable[i], expected) << c.name << " entry " << i;
+            EXPECT_EQ(static_cast<uint8_t>(UpcaseChar(static_cast<char>(128 + i))), expected)
+                << c.name << " entry " << i;
         }
         if (c.mapped) {
             // Once for each code from 128 to 165, in ascending order.
