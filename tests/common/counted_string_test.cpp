@@ -51,4 +51,21 @@ TEST(InsertText, NeverWritesPastTheText) {
     EXPECT_EQ(std::string(g.canary, 8), std::string(8, '#'));
 }
 
+TEST(Delete, CountsOnlyWhatStandsFromThePosition) {
+    struct Case {
+        std::string before;
+        uint16_t position;
+        uint16_t count;
+        std::string after;
+    } cases[] = {
+        {"abcde", 2, 2, "ade"}, {"abc", 2, 2, "a"},   {"abc", 2, 3, "a"},   {"abc", 2, 200, "a"},
+        {"abc", 0, 1, "abc"},   {"abc", 4, 1, "abc"}, {"abc", 1, 0, "abc"}, {"abc", 3, 1, "ab"},
+    };
+    for (const Case& c : cases) {
+        CountedString s = Counted(c.before);
+        Delete(s, c.position, c.count);
+        EXPECT_EQ(Text(s), c.after) << c.before << " " << c.position << " " << c.count;
+    }
+}
+
 } // namespace
