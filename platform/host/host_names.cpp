@@ -16,15 +16,22 @@ std::string BaseName(const std::string& p) {
 
 } // namespace
 
+bool WriteProtected(mode_t mode) {
+    return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+uint8_t AttributesOfEntry(mode_t mode, const std::string& name) {
+    uint8_t a = S_ISDIR(mode) ? kAttrDirectory : kAttrArchive;
+    if (WriteProtected(mode)) a |= kAttrReadOnly;
+    if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= kAttrHidden;
+    return a;
+}
+
 uint16_t HostAttributes(const std::string& hostPath, bool& exists) {
     struct stat st;
     exists = stat(hostPath.c_str(), &st) == 0;
     if (!exists) return 0;
-    uint16_t a = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) a |= kAttrReadOnly;
-    const std::string base = BaseName(hostPath);
-    if (!base.empty() && base[0] == '.' && base != "." && base != "..") a |= kAttrHidden;
-    return a;
+    return AttributesOfEntry(st.st_mode, BaseName(hostPath));
 }
 
 DosAnswer HostGetAttributes(const char* dosPath, uint16_t& attributes) {
@@ -48,7 +55,7 @@ DosAnswer HostSetAttributes(const char* dosPath, uint16_t attributes) {
     mode_t mode = st.st_mode & 07777;
     if (attributes & kAttrReadOnly)
         mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
-    else if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    else if (WriteProtected(mode))
         mode |= S_IWUSR;
     if (chmod(path.c_str(), mode) != 0) return Fail(DosErrorFromErrno(errno));
     return Ok();
@@ -62,8 +69,7 @@ DosAnswer HostDelete(const char* dosPath) {
     struct stat& st = look.St;
     if (!look.Seen && lstat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode)) return Fail(kAccessDenied);
-    if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return Fail(kAccessDenied);
+    if (!S_ISLNK(st.st_mode) && WriteProtected(st.st_mode)) return Fail(kAccessDenied);
     const ListingChange change = BeginEntryChange(path);
     if (unlink(path.c_str()) != 0) {
         const int error = errno;

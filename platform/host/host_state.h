@@ -93,8 +93,12 @@ void ForgetPathFacts(const std::string& path);
 std::string DosPathFromHost(const std::string& hostPath);
 
 // DOS attribute bits of a host file: 01h read-only (no write permission bits), 02h hidden
-// (a name beginning with "."), 10h directory, 20h archive for files.
+// (a name beginning with "."), 10h directory, 20h archive for files. AttributesOfEntry gives
+// them from an entry's mode and name where the caller has made the stat itself.
 uint16_t HostAttributes(const std::string& hostPath, bool& exists);
+uint8_t AttributesOfEntry(mode_t mode, const std::string& name);
+// No write permission bit at all: DOS's read-only.
+bool WriteProtected(mode_t mode);
 DosAnswer HostSetAttributes(const char* dosPath, uint16_t attributes);
 DosAnswer HostGetAttributes(const char* dosPath, uint16_t& attributes);
 DosAnswer HostDelete(const char* dosPath);
@@ -125,5 +129,6 @@ void HostUndoTerminal();
 // given on the command line): the device information then says so.
 bool HostStreamCountsAsConsole(uint16_t handle);
 
-// DOS wildcard match of one name against one pattern, without regard to letter case.
+// DOS wildcard match of one name against one pattern, without regard to letter case, as the
+// long-name search matches (host_wildcard_match.cpp).
 bool DosWildcardMatch(const char* pattern, const char* name);
