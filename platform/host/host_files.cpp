@@ -8,6 +8,7 @@
 
 #include "platform/host/host_dos_time.h"
 #include "platform/host/host_state.h"
+#include "platform/host/stream_block.h"
 
 namespace {
 
@@ -176,29 +177,15 @@ DosAnswer DosClose(uint16_t handle) {
     return Ok();
 }
 
+// The converter's stream blocks and DOS's own reads and writes are one routine on the host.
 DosAnswer DosRead(uint16_t handle, void* buffer, uint16_t count) {
-    for (;;) {
-        const ssize_t n = read(handle, buffer, count);
-        if (n >= 0) return Ok(static_cast<uint16_t>(n));
-        if (errno != EINTR) return Fail(errno == EBADF ? kInvalidHandle : kReadFault);
-    }
+    const StreamAnswer a = StreamRead(handle, buffer, count);
+    return DosAnswer{a.Carry, static_cast<uint16_t>(a.Count)};
 }
 
 DosAnswer DosWrite(uint16_t handle, const void* buffer, uint16_t count) {
-    const char* p = static_cast<const char*>(buffer);
-    uint16_t done = 0;
-    while (done < count) {
-        const ssize_t n = write(handle, p + done, count - done);
-        if (n > 0) {
-            HandleChanged(handle);
-            done = static_cast<uint16_t>(done + n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EBADF) return Fail(kInvalidHandle);
-        break; // a full disk or a closed pipe: DOS reports the bytes it stored
-    }
-    return Ok(done);
+    const StreamAnswer a = StreamWrite(handle, buffer, count);
+    return DosAnswer{a.Carry, static_cast<uint16_t>(a.Count)};
 }
 
 DosAnswer DosSeek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position) {

@@ -86,6 +86,18 @@ bool HasWildcardCharacter(const char* dosPath) {
     return false;
 }
 
+DosAnswer HostRenameEntry(const std::string& from, const std::string& to) {
+    ListingChange arriving;
+    const ListingChange leaving = BeginRenameChange(from, to, arriving);
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        EndEntryChange(ListingChange{false}, to, true);
+        return Fail(DosErrorFromErrno(error, kPathNotFound));
+    }
+    EndRenameChange(leaving, from, arriving, to);
+    return Ok();
+}
+
 DosAnswer HostRename(const char* oldPath, const char* newPath) {
     if (HasWildcardCharacter(newPath)) return Fail(kPathNotFound);
     std::string from, to;
@@ -101,15 +113,7 @@ DosAnswer HostRename(const char* oldPath, const char* newPath) {
             self.st_dev != st.st_dev)
             return Fail(kAccessDenied);
     }
-    ListingChange arriving;
-    const ListingChange leaving = BeginRenameChange(from, to, arriving);
-    if (rename(from.c_str(), to.c_str()) != 0) {
-        const int error = errno;
-        EndEntryChange(ListingChange{false}, to, true);
-        return Fail(DosErrorFromErrno(error, kPathNotFound));
-    }
-    EndRenameChange(leaving, from, arriving, to);
-    return Ok();
+    return HostRenameEntry(from, to);
 }
 
 bool DosSameFile(const char* a, const char* b) {

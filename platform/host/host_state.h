@@ -8,6 +8,10 @@
 
 #include "platform/dos.h"
 
+// A switch of the host read from the environment: on unless the variable says "off" or "0".
+// Each caller reads its own once, at its first use.
+bool HostSwitchedOn(const char* variable);
+
 // DOSHOST_LFN=off makes every long-name request answer 7100h, as plain DOS does.
 bool HostLongNamesOffered();
 
@@ -72,6 +76,9 @@ ListingChange BeginRenameChange(const std::string& from, const std::string& to,
                                 ListingChange& arriving);
 void EndRenameChange(const ListingChange& leaving, const std::string& from,
                      const ListingChange& arriving, const std::string& to);
+// Renames one host entry to another with that bookkeeping: the rename request and the
+// replacement of a file end in it.
+DosAnswer HostRenameEntry(const std::string& from, const std::string& to);
 
 // The host's facts about its open handles (host_handles.cpp). A file opened to be read is noted
 // with the fstat made at its open; a file made by an exclusive creation is known to be a new
