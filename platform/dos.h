@@ -97,7 +97,8 @@ DosAnswer DosLfnOpenCreate(const char* name, uint16_t mode, uint16_t attributes,
                            uint16_t& actionTaken);
 // 7160h: CL = kind, CH = flags; result receives up to 261 bytes, NUL-terminated.
 DosAnswer DosLfnPathName(const char* name, uint8_t kind, uint8_t flags, char* result);
-// 714Eh / 714Fh / 71A1h: record is the 318-byte find-data area; nameFlags receives CX.
+// 714Eh / 714Fh / 71A1h: record is the find-data area (platform/find_layout.h); nameFlags
+// receives CX.
 DosAnswer DosLfnFindFirst(const char* pattern, uint8_t required, uint8_t allowed, uint16_t dateForm,
                           void* record, uint16_t& nameFlags);
 DosAnswer DosLfnFindNext(uint16_t searchHandle, uint16_t dateForm, void* record,

@@ -2,6 +2,18 @@
 #include "platform/dos.h"
 #include "platform/dos/dos_registers.h"
 
+namespace {
+
+// Creating a file, creating a new one and setting attributes: a name in DX, attributes in CX.
+DosAnswer NameAndAttributes(uint16_t ax, const char* name, uint16_t attributes) {
+    DosRegisters r = Request(ax);
+    r.Cx = attributes;
+    r.Dx = Near(name);
+    return Int21(r);
+}
+
+} // namespace
+
 DosAnswer DosOpen(const char* name, uint8_t mode) {
     DosRegisters r = Request(static_cast<uint16_t>(0x3D00 | mode));
     r.Dx = Near(name);
@@ -9,10 +21,7 @@ DosAnswer DosOpen(const char* name, uint8_t mode) {
 }
 
 DosAnswer DosCreate(const char* name, uint16_t attributes) {
-    DosRegisters r = Request(0x3C00);
-    r.Cx = attributes;
-    r.Dx = Near(name);
-    return Int21(r);
+    return NameAndAttributes(0x3C00, name, attributes);
 }
 
 DosAnswer DosClose(uint16_t handle) {
@@ -94,15 +103,9 @@ DosAnswer DosGetAttributes(const char* name, uint16_t& attributes) {
 }
 
 DosAnswer DosSetAttributes(const char* name, uint16_t attributes) {
-    DosRegisters r = Request(0x4301);
-    r.Cx = attributes;
-    r.Dx = Near(name);
-    return Int21(r);
+    return NameAndAttributes(0x4301, name, attributes);
 }
 
 DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
-    DosRegisters r = Request(0x5B00);
-    r.Cx = attributes;
-    r.Dx = Near(name);
-    return Int21(r);
+    return NameAndAttributes(0x5B00, name, attributes);
 }

@@ -25,13 +25,9 @@ _start:
         calll   DosStart
         hlt
 
-// void CallIntNN(DosRegisters* r): loads AX BX CX DX SI DI ES from the record, raises the
-// interrupt, and stores them back with the flags. ES is set to DS again afterwards: compiled
-// code and string instructions assume DS = ES = SS.
-        .macro  interrupt name, number
-        .section .text.\name,"ax",@progbits
-        .globl  \name
-\name:
+// The frame of a call through one register record (the first argument): the caller's EBP,
+// EBX, ESI and EDI kept, the record loaded before the call and stored back after it.
+        .macro  through_record call:vararg
         pushl   %ebp
         pushl   %ebx
         pushl   %esi
@@ -39,7 +35,7 @@ _start:
         movl    20(%esp), %ebp
         call    load_registers
         pushl   %ebp
-        int     $\number
+        \call
         popl    %ebp
         call    store_registers
         popl    %edi
@@ -49,6 +45,16 @@ _start:
         retl
         .endm
 
+// void CallIntNN(DosRegisters* r): loads AX BX CX DX SI DI ES from the record, raises the
+// interrupt, and stores them back with the flags. ES is set to DS again afterwards: compiled
+// code and string instructions assume DS = ES = SS.
+        .macro  interrupt name, number
+        .section .text.\name,"ax",@progbits
+        .globl  \name
+\name:
+        through_record int $\number
+        .endm
+
         interrupt CallInt12, 0x12
         interrupt CallInt16, 0x16
         interrupt CallInt21, 0x21
@@ -56,27 +62,14 @@ _start:
         interrupt CallInt2F, 0x2F
 
 // void CallFar(DosRegisters* r, uint32_t target): the same for a far routine (segment in the
-// high word), such as the XMS driver's entry or the country's case map.
+// high word), such as the XMS driver's entry or the country's case map. The target is kept
+// before the record is loaded.
         .section .text.CallFar,"ax",@progbits
         .globl  CallFar
 CallFar:
-        pushl   %ebp
-        pushl   %ebx
-        pushl   %esi
-        pushl   %edi
-        movl    24(%esp), %eax
+        movl    8(%esp), %eax
         movl    %eax, far_target
-        movl    20(%esp), %ebp
-        call    load_registers
-        pushl   %ebp
-        lcallw  *far_target
-        popl    %ebp
-        call    store_registers
-        popl    %edi
-        popl    %esi
-        popl    %ebx
-        popl    %ebp
-        retl
+        through_record lcallw *far_target
 
 // Register record at EBP: AX BX CX DX SI DI ES FLAGS, one word each.
         .section .text.load_registers,"ax",@progbits

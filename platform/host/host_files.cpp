@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/host/host_dos_time.h"
 #include "platform/host/host_state.h"
+#include "platform/host/stream_block.h"
 
 namespace {
 
@@ -19,42 +21,6 @@ struct StampMemory {
     bool Valid = false;
 };
 StampMemory LastStamp;
-
-bool ReadOnlyMode(mode_t m) {
-    return (m & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-void PackTime(time_t t, uint16_t& time, uint16_t& date) {
-    tm local{};
-    localtime_r(&t, &local);
-    int year = local.tm_year + 1900;
-    if (year < 1980) {
-        time = 0;
-        date = (0 << 9) | (1 << 5) | 1;
-        return;
-    }
-    if (year > 2107) year = 2107;
-    time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
-    date = static_cast<uint16_t>((year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
-}
-
-timespec UnpackTime(uint16_t time, uint16_t date) {
-    tm local{};
-    local.tm_year = (date >> 9) + 80;
-    local.tm_mon = ((date >> 5) & 0xF) - 1;
-    local.tm_mday = date & 0x1F;
-    local.tm_hour = time >> 11;
-    local.tm_min = (time >> 5) & 0x3F;
-    local.tm_sec = (time & 0x1F) * 2;
-    local.tm_isdst = -1;
-    timespec ts{};
-    ts.tv_sec = mktime(&local);
-    return ts;
-}
-
-} // namespace
-
-namespace {
 
 // Opens what is not a regular file (a device or a FIFO) without waiting for the other side: a
 // FIFO that nobody writes to reads as empty, one that nobody reads from is refused. Then the
@@ -136,7 +102,7 @@ DosAnswer DosOpen(const char* name, uint8_t mode) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode)) return Fail(kAccessDenied);
-    if (access != kOpenRead && ReadOnlyMode(st.st_mode)) return Fail(kAccessDenied);
+    if (access != kOpenRead && WriteProtected(st.st_mode)) return Fail(kAccessDenied);
     const int flags = access == kOpenRead ? O_RDONLY : access == kOpenWrite ? O_WRONLY : O_RDWR;
     const int fd =
         S_ISREG(st.st_mode) ? open(path.c_str(), flags | O_CLOEXEC) : OpenStream(path, flags);
@@ -152,7 +118,7 @@ DosAnswer DosCreate(const char* name, uint16_t attributes) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
         // DOS refuses to truncate a read-only file, also for a privileged user.
-        if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode) || ReadOnlyMode(st.st_mode))
+        if (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode) || WriteProtected(st.st_mode))
             return Fail(kAccessDenied);
         // A device or FIFO is written as the stream it is, never truncated or replaced.
         if (!S_ISREG(st.st_mode)) {
@@ -211,29 +177,15 @@ DosAnswer DosClose(uint16_t handle) {
     return Ok();
 }
 
+// The converter's stream blocks and DOS's own reads and writes are one routine on the host.
 DosAnswer DosRead(uint16_t handle, void* buffer, uint16_t count) {
-    for (;;) {
-        const ssize_t n = read(handle, buffer, count);
-        if (n >= 0) return Ok(static_cast<uint16_t>(n));
-        if (errno != EINTR) return Fail(errno == EBADF ? kInvalidHandle : kReadFault);
-    }
+    const StreamAnswer a = StreamRead(handle, buffer, count);
+    return DosAnswer{a.Carry, static_cast<uint16_t>(a.Count)};
 }
 
 DosAnswer DosWrite(uint16_t handle, const void* buffer, uint16_t count) {
-    const char* p = static_cast<const char*>(buffer);
-    uint16_t done = 0;
-    while (done < count) {
-        const ssize_t n = write(handle, p + done, count - done);
-        if (n > 0) {
-            HandleChanged(handle);
-            done = static_cast<uint16_t>(done + n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EBADF) return Fail(kInvalidHandle);
-        break; // a full disk or a closed pipe: DOS reports the bytes it stored
-    }
-    return Ok(done);
+    const StreamAnswer a = StreamWrite(handle, buffer, count);
+    return DosAnswer{a.Carry, static_cast<uint16_t>(a.Count)};
 }
 
 DosAnswer DosSeek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position) {

@@ -16,15 +16,22 @@ std::string BaseName(const std::string& p) {
 
 } // namespace
 
+bool WriteProtected(mode_t mode) {
+    return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+uint8_t AttributesOfEntry(mode_t mode, const std::string& name) {
+    uint8_t a = S_ISDIR(mode) ? kAttrDirectory : kAttrArchive;
+    if (WriteProtected(mode)) a |= kAttrReadOnly;
+    if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= kAttrHidden;
+    return a;
+}
+
 uint16_t HostAttributes(const std::string& hostPath, bool& exists) {
     struct stat st;
     exists = stat(hostPath.c_str(), &st) == 0;
     if (!exists) return 0;
-    uint16_t a = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) a |= kAttrReadOnly;
-    const std::string base = BaseName(hostPath);
-    if (!base.empty() && base[0] == '.' && base != "." && base != "..") a |= kAttrHidden;
-    return a;
+    return AttributesOfEntry(st.st_mode, BaseName(hostPath));
 }
 
 DosAnswer HostGetAttributes(const char* dosPath, uint16_t& attributes) {
@@ -48,7 +55,7 @@ DosAnswer HostSetAttributes(const char* dosPath, uint16_t attributes) {
     mode_t mode = st.st_mode & 07777;
     if (attributes & kAttrReadOnly)
         mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
-    else if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    else if (WriteProtected(mode))
         mode |= S_IWUSR;
     if (chmod(path.c_str(), mode) != 0) return Fail(DosErrorFromErrno(errno));
     return Ok();
@@ -62,8 +69,7 @@ DosAnswer HostDelete(const char* dosPath) {
     struct stat& st = look.St;
     if (!look.Seen && lstat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode)) return Fail(kAccessDenied);
-    if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return Fail(kAccessDenied);
+    if (!S_ISLNK(st.st_mode) && WriteProtected(st.st_mode)) return Fail(kAccessDenied);
     const ListingChange change = BeginEntryChange(path);
     if (unlink(path.c_str()) != 0) {
         const int error = errno;
@@ -78,6 +84,18 @@ bool HasWildcardCharacter(const char* dosPath) {
     for (const char* c = dosPath; *c != 0; ++c)
         if (*c == '*' || *c == '?') return true;
     return false;
+}
+
+DosAnswer HostRenameEntry(const std::string& from, const std::string& to) {
+    ListingChange arriving;
+    const ListingChange leaving = BeginRenameChange(from, to, arriving);
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        EndEntryChange(ListingChange{false}, to, true);
+        return Fail(DosErrorFromErrno(error, kPathNotFound));
+    }
+    EndRenameChange(leaving, from, arriving, to);
+    return Ok();
 }
 
 DosAnswer HostRename(const char* oldPath, const char* newPath) {
@@ -95,15 +113,7 @@ DosAnswer HostRename(const char* oldPath, const char* newPath) {
             self.st_dev != st.st_dev)
             return Fail(kAccessDenied);
     }
-    ListingChange arriving;
-    const ListingChange leaving = BeginRenameChange(from, to, arriving);
-    if (rename(from.c_str(), to.c_str()) != 0) {
-        const int error = errno;
-        EndEntryChange(ListingChange{false}, to, true);
-        return Fail(DosErrorFromErrno(error, kPathNotFound));
-    }
-    EndRenameChange(leaving, from, arriving, to);
-    return Ok();
+    return HostRenameEntry(from, to);
 }
 
 bool DosSameFile(const char* a, const char* b) {

@@ -13,13 +13,14 @@
 
 #include "platform/host/host_state.h"
 
+bool HostSwitchedOn(const char* variable) {
+    const char* v = std::getenv(variable);
+    return !(v != nullptr && (strcasecmp(v, "off") == 0 || std::strcmp(v, "0") == 0));
+}
+
 bool HostLongNamesOffered() {
-    static int offered = -1;
-    if (offered < 0) {
-        const char* v = std::getenv("DOSHOST_LFN");
-        offered = (v != nullptr && (strcasecmp(v, "off") == 0 || std::strcmp(v, "0") == 0)) ? 0 : 1;
-    }
-    return offered == 1;
+    static const bool offered = HostSwitchedOn("DOSHOST_LFN");
+    return offered;
 }
 
 uint16_t DosErrorFromErrno(int error, uint16_t notFound) {

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/host/host_state.h"
 
@@ -19,12 +18,8 @@ const DosAnswer kNotOffered{true, kLfnNotOffered};
 // DOSHOST_REPLACE=off answers the replacement as DOS does (not offered), so that the erase and
 // rename of the DOS build run end to end on real files too.
 bool ReplaceOffered() {
-    static int offered = -1;
-    if (offered < 0) {
-        const char* v = std::getenv("DOSHOST_REPLACE");
-        offered = (v != nullptr && (strcasecmp(v, "off") == 0 || std::strcmp(v, "0") == 0)) ? 0 : 1;
-    }
-    return offered == 1;
+    static const bool offered = HostSwitchedOn("DOSHOST_REPLACE");
+    return offered;
 }
 
 // The bits a replaced or new file keeps: set-user-ID and set-group-ID are dropped, as dos2unix
@@ -88,15 +83,7 @@ DosAnswer DosReplaceFile(const char* oldName, const char* newName) {
     } else if (HasWildcardCharacter(newName)) {
         return Fail(kPathNotFound); // a name with "*" or "?" is never given to a new file
     }
-    ListingChange arriving;
-    const ListingChange leaving = BeginRenameChange(from, to, arriving);
-    if (rename(from.c_str(), to.c_str()) != 0) {
-        const int error = errno;
-        EndEntryChange(ListingChange{false}, to, true);
-        return Fail(DosErrorFromErrno(error, kPathNotFound));
-    }
-    EndRenameChange(leaving, from, arriving, to);
-    return Ok();
+    return HostRenameEntry(from, to);
 }
 
 DosAnswer DosLinkTarget(const char* name, char* target) {

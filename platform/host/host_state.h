@@ -8,6 +8,10 @@
 
 #include "platform/dos.h"
 
+// A switch of the host read from the environment: on unless the variable says "off" or "0".
+// Each caller reads its own once, at its first use.
+bool HostSwitchedOn(const char* variable);
+
 // DOSHOST_LFN=off makes every long-name request answer 7100h, as plain DOS does.
 bool HostLongNamesOffered();
 
@@ -72,6 +76,9 @@ ListingChange BeginRenameChange(const std::string& from, const std::string& to,
                                 ListingChange& arriving);
 void EndRenameChange(const ListingChange& leaving, const std::string& from,
                      const ListingChange& arriving, const std::string& to);
+// Renames one host entry to another with that bookkeeping: the rename request and the
+// replacement of a file end in it.
+DosAnswer HostRenameEntry(const std::string& from, const std::string& to);
 
 // The host's facts about its open handles (host_handles.cpp). A file opened to be read is noted
 // with the fstat made at its open; a file made by an exclusive creation is known to be a new
@@ -93,8 +100,12 @@ void ForgetPathFacts(const std::string& path);
 std::string DosPathFromHost(const std::string& hostPath);
 
 // DOS attribute bits of a host file: 01h read-only (no write permission bits), 02h hidden
-// (a name beginning with "."), 10h directory, 20h archive for files.
+// (a name beginning with "."), 10h directory, 20h archive for files. AttributesOfEntry gives
+// them from an entry's mode and name where the caller has made the stat itself.
 uint16_t HostAttributes(const std::string& hostPath, bool& exists);
+uint8_t AttributesOfEntry(mode_t mode, const std::string& name);
+// No write permission bit at all: DOS's read-only.
+bool WriteProtected(mode_t mode);
 DosAnswer HostSetAttributes(const char* dosPath, uint16_t attributes);
 DosAnswer HostGetAttributes(const char* dosPath, uint16_t& attributes);
 DosAnswer HostDelete(const char* dosPath);
@@ -125,5 +136,6 @@ void HostUndoTerminal();
 // given on the command line): the device information then says so.
 bool HostStreamCountsAsConsole(uint16_t handle);
 
-// DOS wildcard match of one name against one pattern, without regard to letter case.
+// DOS wildcard match of one name against one pattern, without regard to letter case, as the
+// long-name search matches (host_wildcard_match.cpp).
 bool DosWildcardMatch(const char* pattern, const char* name);

@@ -27,7 +27,7 @@ StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount count)
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EBADF) return {true, 6};
+        if (n < 0 && errno == EBADF) return {true, kInvalidHandle};
         break; // a full disk or a closed pipe: DOS reports the bytes it stored
     }
     return {false, done};

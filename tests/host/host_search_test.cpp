@@ -12,6 +12,7 @@
 
 #include "lfn/directory_search.h"
 #include "lfn/file_error.h"
+#include "platform/find_layout.h"
 #include "platform/host/host_state.h"
 
 namespace {
@@ -78,11 +79,11 @@ class HostSearchTest : public ::testing::Test {
     }
     std::vector<std::string> Short(const char* pattern, uint16_t mask) {
         std::vector<std::string> names;
-        uint8_t dta[43];
+        uint8_t dta[kDtaSize];
         DosSetTransferArea(dta);
         DosAnswer a = DosFindFirst(pattern, mask);
         while (!a.Carry) {
-            names.emplace_back(reinterpret_cast<char*>(dta + 30));
+            names.emplace_back(reinterpret_cast<char*>(dta + kDtaNameOffset));
             a = DosFindNext();
         }
         lastCode = a.Ax;
@@ -90,7 +91,7 @@ class HostSearchTest : public ::testing::Test {
     }
     std::vector<std::string> Long(const char* pattern, uint8_t mask) {
         std::vector<std::string> names;
-        uint8_t record[318];
+        uint8_t record[kFindDataSize];
         uint16_t flags = 0;
         DosAnswer a = DosLfnFindFirst(pattern, 0, mask, 1, record, flags);
         if (a.Carry) {
@@ -99,7 +100,7 @@ class HostSearchTest : public ::testing::Test {
         }
         const uint16_t handle = a.Ax;
         while (!a.Carry) {
-            names.emplace_back(reinterpret_cast<char*>(record + 44));
+            names.emplace_back(reinterpret_cast<char*>(record + kFindLongNameOffset));
             a = DosLfnFindNext(handle, 1, record, flags);
         }
         lastCode = a.Ax;
@@ -133,24 +134,24 @@ TEST_F(HostSearchTest, TheLongSearchDeliversHostNamesInOrderAndHidesDotNames) {
 
 TEST_F(HostSearchTest, TheLongSearchGivesAShortNameOnlyWhereCaseDiffers) {
     if (!HostLongNamesOffered()) GTEST_SKIP() << "long names are switched off";
-    uint8_t record[318];
+    uint8_t record[kFindDataSize];
     uint16_t flags = 7;
     DosAnswer a = DosLfnFindFirst("a.txt", 0, 0, 1, record, flags);
     ASSERT_FALSE(a.Carry);
-    EXPECT_STREQ(reinterpret_cast<char*>(record + 304), "A.TXT");
+    EXPECT_STREQ(reinterpret_cast<char*>(record + kFindShortNameOffset), "A.TXT");
     EXPECT_EQ(record[0], 0x20);
     EXPECT_EQ(record[32], 1); // one byte long
     EXPECT_EQ(flags, 0);
     (void)DosLfnFindClose(a.Ax);
     a = DosLfnFindFirst("B.TXT", 0, 0, 1, record, flags);
     ASSERT_FALSE(a.Carry);
-    EXPECT_STREQ(reinterpret_cast<char*>(record + 304), "");
+    EXPECT_STREQ(reinterpret_cast<char*>(record + kFindShortNameOffset), "");
     (void)DosLfnFindClose(a.Ax);
 }
 
 TEST_F(HostSearchTest, OpenLongSearchesAreLimitedUntilTheyAreClosed) {
     if (!HostLongNamesOffered()) GTEST_SKIP() << "long names are switched off";
-    uint8_t record[318];
+    uint8_t record[kFindDataSize];
     uint16_t flags = 0;
     std::vector<uint16_t> handles;
     for (;;) {
@@ -207,16 +208,16 @@ TEST_F(HostSearchTest, SearchesThroughTheServicesFallBackWhenLongNamesAreOff) {
 }
 
 TEST_F(HostSearchTest, FilesMadeWhileASearchIsOpenAreNotDelivered) {
-    uint8_t dta[43];
+    uint8_t dta[kDtaSize];
     DosSetTransferArea(dta);
     DosAnswer a = DosFindFirst("*.TXT", 0);
     ASSERT_FALSE(a.Carry);
-    ASSERT_STREQ(reinterpret_cast<char*>(dta + 30), "A.TXT");
+    ASSERT_STREQ(reinterpret_cast<char*>(dta + kDtaNameOffset), "A.TXT");
     std::ofstream("NEW.TXT") << "x";
     rename("B.TXT", "Z.TXT");
-    std::vector<std::string> names{reinterpret_cast<char*>(dta + 30)};
+    std::vector<std::string> names{reinterpret_cast<char*>(dta + kDtaNameOffset)};
     while (!(a = DosFindNext()).Carry)
-        names.emplace_back(reinterpret_cast<char*>(dta + 30));
+        names.emplace_back(reinterpret_cast<char*>(dta + kDtaNameOffset));
     // B.TXT was renamed away before it was delivered; the new names are not seen.
     EXPECT_EQ(names, (Names{"A.TXT", "LINK.TXT"}));
 }
@@ -255,9 +256,9 @@ TEST_F(HostSearchTest, TheRootHasNoDotEntries) {
 
 TEST_F(HostSearchTest, TheOldestShortSearchIsForgottenFirst) {
     // DOS never closes a short search, so the host keeps the last 4096 and drops the oldest.
-    uint8_t oldest[43];
-    uint8_t second[43];
-    uint8_t scratch[43];
+    uint8_t oldest[kDtaSize];
+    uint8_t second[kDtaSize];
+    uint8_t scratch[kDtaSize];
     DosSetTransferArea(oldest);
     ASSERT_FALSE(DosFindFirst("*.TXT", 0).Carry);
     DosSetTransferArea(second);

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lfn/find_record.h"
+#include "platform/find_layout.h"
+#include "platform/little_endian.h"
 #include "stream_block.h"
 #include "tests/support/dos_volume.h"
 #include "tests/support/dos_volume_node.h"
@@ -422,49 +423,53 @@ namespace {
 
 // Fills the transfer area with entry k of the short search it holds.
 DosAnswer DeliverShort(uint32_t id, uint32_t k) {
-    auto* r = static_cast<ShortSearchRecord*>(mounted.transferArea_);
+    auto* r = static_cast<uint8_t*>(mounted.transferArea_);
     if (id >= mounted.shortSearches_.size()) return Fail(kNoMoreFiles);
     const auto& search = mounted.shortSearches_[id];
     const size_t dots = search.DotNames.size();
     if (k >= dots + search.Entries.size()) return Fail(kNoMoreFiles);
     // The search's own state, kept in the area as DOS keeps its own.
-    WriteLe32(r->SearchState, id);
-    WriteLe32(r->SearchState + 4, k + 1);
-    std::memset(r->Name, 0, sizeof r->Name);
+    WriteLe32(r, id);
+    WriteLe32(r + 4, k + 1);
+    uint8_t* name = r + kDtaNameOffset;
+    std::memset(name, 0, kDtaNameSize);
     if (k < dots) {
-        r->Attr = kAttrDirectory;
-        WriteLe32(r->Time, 0x00210000);
-        WriteLe32(r->Size, 0);
-        std::memcpy(r->Name, search.DotNames[k].data(), search.DotNames[k].size());
+        r[kDtaAttrOffset] = kAttrDirectory;
+        WriteLe16(r + kDtaTimeOffset, 0);
+        WriteLe16(r + kDtaDateOffset, 0x21);
+        WriteLe32(r + kDtaSizeOffset, 0);
+        std::memcpy(name, search.DotNames[k].data(), search.DotNames[k].size());
         return Ok();
     }
     const auto& e = search.Entries[k - dots];
-    r->Attr = e->Attributes;
-    WriteLe32(r->Time, static_cast<uint32_t>(e->Date) << 16 | e->Time);
-    WriteLe32(r->Size, static_cast<uint32_t>(e->Bytes.size()));
-    std::memcpy(r->Name, e->Alias.data(), std::min<size_t>(e->Alias.size(), 12));
+    r[kDtaAttrOffset] = e->Attributes;
+    WriteLe16(r + kDtaTimeOffset, e->Time);
+    WriteLe16(r + kDtaDateOffset, e->Date);
+    WriteLe32(r + kDtaSizeOffset, static_cast<uint32_t>(e->Bytes.size()));
+    std::memcpy(name, e->Alias.data(), std::min<size_t>(e->Alias.size(), kDtaNameSize - 1));
     return Ok();
 }
 
 // Fills a long-name find-data record, over bytes that are not zero as a system leaves them.
 void FillLong(void* record, const std::string& name, const std::string& alias, uint8_t attributes,
               uint16_t time, uint16_t date, uint32_t size) {
-    auto* bytes = static_cast<uint8_t*>(record);
-    std::memset(bytes, 0xEE, kFindDataSize);
-    auto& r = *static_cast<FindRecord*>(record);
-    WriteLe32(r.Attributes, attributes);
-    for (uint8_t* t : {r.CreationTime, r.AccessTime, r.ModifyTime}) {
-        WriteLe32(t, static_cast<uint32_t>(date) << 16 | time);
-        WriteLe32(t + 4, 0);
+    auto* r = static_cast<uint8_t*>(record);
+    std::memset(r, 0xEE, kFindDataSize);
+    WriteLe32(r + kFindAttributesOffset, attributes);
+    for (uint16_t t : {kFindCreationTimeOffset, kFindAccessTimeOffset, kFindModifyTimeOffset}) {
+        WriteLe16(r + t, time);
+        WriteLe16(r + t + 2, date);
+        WriteLe32(r + t + 4, 0);
     }
-    WriteLe32(r.SizeHigh, 0);
-    WriteLe32(r.SizeLow, size);
-    std::memset(r.Reserved, 0, sizeof r.Reserved);
-    std::memcpy(bytes + kFindLongNameOffset, name.c_str(), std::min<size_t>(name.size() + 1, 260));
+    WriteLe32(r + kFindSizeHighOffset, 0);
+    WriteLe32(r + kFindSizeLowOffset, size);
+    std::memset(r + kFindReservedOffset, 0, kFindReservedSize);
+    std::memcpy(r + kFindLongNameOffset, name.c_str(),
+                std::min<size_t>(name.size() + 1, kFindLongNameSize));
     // The short-name field is empty where the long name is the short one.
     const std::string shortField = alias == name ? "" : alias;
-    std::memcpy(bytes + kFindShortNameOffset, shortField.c_str(),
-                std::min<size_t>(shortField.size() + 1, 14));
+    std::memcpy(r + kFindShortNameOffset, shortField.c_str(),
+                std::min<size_t>(shortField.size() + 1, kFindShortNameSize));
 }
 
 DosAnswer DeliverLong(Volume::Search& s, void* record) {
@@ -499,8 +504,8 @@ DosAnswer DosFindFirst(const char* pattern, uint16_t attributes) {
 DosAnswer DosFindNext() {
     mounted.Count(Op::FindNext);
     M::Log("4F");
-    const auto* r = static_cast<const ShortSearchRecord*>(mounted.transferArea_);
-    return DeliverShort(ReadLe32(r->SearchState), ReadLe32(r->SearchState + 4));
+    const auto* r = static_cast<const uint8_t*>(mounted.transferArea_);
+    return DeliverShort(ReadLe32(r), ReadLe32(r + 4));
 }
 
 // Long-name services.
