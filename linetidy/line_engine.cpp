@@ -185,6 +185,52 @@ const uint8_t* CopyRun(const uint8_t* q, const uint8_t* limit, uint8_t*& o, Word
     return q;
 }
 
+// CopyRun for the rest of a line that has shown a tab under /T. A word with at most one tab
+// and no other byte below 20h is written with the tab expanded and no branch on whether or
+// where it holds the tab: tabs fall where they will, and a branch on them misses often. Stops,
+// like CopyRun, at the first byte below 20h of any other word. line is where the line starts
+// in the output, for the tab stops.
+const uint8_t* CopyRunTabs(const uint8_t* q, const uint8_t* limit, uint8_t*& o, uint8_t* line,
+                           Word mask) {
+    constexpr ptrdiff_t kWord = sizeof(Word);
+    constexpr Word kTopByte = static_cast<Word>(0x80) << (8 * (kWord - 1));
+    constexpr Word kBlanks = kOnes * kBlank;
+    // The column within its tab stop is all that carries from word to word, and a tab sets it
+    // afresh: the chain from one word to the next stays short.
+    ptrdiff_t column = (o - line) & 7;
+    uint8_t* out = o;
+    while (limit - q >= kWord) {
+        const Word w = LoadWord(q) & mask;
+        // The top bit of each tab byte, exactly (no borrow reaches a neighbour).
+        const Word x = w ^ (kOnes * kTab);
+        const Word tab = ~(((x & (kOnes * 0x7F)) + kOnes * 0x7F) | x) & (kOnes * 0x80);
+        // A tab with bit 5 set is 29h, so only the other bytes below 20h remain to be seen.
+        if ((LowBytes(w | (tab >> 2)) | (tab & (tab - 1))) != 0) {
+            StoreWord(out, w);
+            const ptrdiff_t k = TrailingZeros(LowBytes(w)) / 8;
+            o = out + k;
+            return q + k;
+        }
+        // The bytes before the tab, blanks from it on, and more blanks to cover its stop; then
+        // the bytes after the tab from the stop. Without a tab, keep covers the whole word and
+        // the later stores land beyond it, where the next word's replace them.
+        const Word keep = (tab >> 7) - 1;
+        const ptrdiff_t has = ~static_cast<ptrdiff_t>(
+            static_cast<std::make_signed<Word>::type>(keep) >> (8 * kWord - 1));
+        const ptrdiff_t k = TrailingZeros(tab | kTopByte) / 8;
+        const ptrdiff_t fill = ~(column + k) & 7 & has; // blanks after the tab's own
+        StoreWord(out, (w & keep) | (kBlanks & ~keep));
+        StoreWord(out + kWord, kBlanks);
+        if (kWord < 8) StoreWord(out + 2 * kWord, kBlanks);
+        StoreWord(out + k + 1 + fill, (w >> (8 * k)) >> 8);
+        out += kWord + fill;
+        column = ((kWord - 1 - k) & has) | (((column + kWord) & 7) & ~has);
+        q += kWord;
+    }
+    o = out;
+    return CopyRun(q, limit, o, mask);
+}
+
 // The first count characters from `from` as a line is written: stripped, tabs expanded.
 uint8_t* CopyExpanded(uint8_t* line, const uint8_t* from, uint16_t count, uint8_t mask) {
     uint8_t* o = line;
@@ -223,7 +269,7 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
     uint8_t* o = out;
     bool expanded = false;
     for (;;) {
-        q = CopyRun(q, limit, o, s.Mask);
+        q = expanded ? CopyRunTabs(q, limit, o, out, s.Mask) : CopyRun(q, limit, o, s.Mask);
         if (q == limit) {
             // The line ends beyond the buffer, or it reached the width and wraps.
             if (limit != start + s.Width) return nullptr;
