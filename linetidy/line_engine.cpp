@@ -63,22 +63,6 @@ uint8_t ByteMask() {
     return StripHighBit ? 0x7F : 0xFF;
 }
 
-// The last position (1-based) in text[0..length) that holds c once masked, 0 when none does.
-uint16_t LastOf(const uint8_t* text, uint16_t length, uint8_t c, uint8_t mask) {
-    while (length > 0 && (text[length - 1] & mask) != c)
-        --length;
-    return length;
-}
-
-// Where a line that reached the width is cut: after its last blank, else its last ">", else
-// its last ";" (a blank anywhere wins over a later ">" or ";"); 0 for a hard cut.
-uint16_t BreakPosition(const uint8_t* text, uint16_t length, uint8_t mask) {
-    uint16_t cut = LastOf(text, length, ' ', mask);
-    if (cut == 0) cut = LastOf(text, length, '>', mask);
-    if (cut == 0) cut = LastOf(text, length, ';', mask);
-    return cut;
-}
-
 // A machine word of bytes. Every byte that can end a line, be dropped or be expanded lies
 // below 20h once the strip is applied, so a word without such a byte is passed over whole.
 using Word = std::conditional<sizeof(void*) >= 8, uint64_t, uint32_t>::type;
@@ -111,6 +95,42 @@ Word LowBytes(Word w) {
 }
 [[maybe_unused]] unsigned TrailingZeros(uint64_t w) {
     return static_cast<unsigned>(__builtin_ctzll(w));
+}
+[[maybe_unused]] unsigned LeadingZeros(uint32_t w) {
+    return static_cast<unsigned>(__builtin_clz(w));
+}
+[[maybe_unused]] unsigned LeadingZeros(uint64_t w) {
+    return static_cast<unsigned>(__builtin_clzll(w));
+}
+
+// The top bit of each byte of w that equals c, exactly: no borrow reaches a neighbour.
+Word BytesOf(Word w, uint8_t c) {
+    const Word x = w ^ (kOnes * c);
+    return ~(((x & (kOnes * 0x7F)) + kOnes * 0x7F) | x) & (kOnes * 0x80);
+}
+
+// The last position (1-based) in text[0..length) that holds c once masked, 0 when none does.
+// Looked for a word at a time from the end, since a break is most often near it.
+uint16_t LastOf(const uint8_t* text, uint16_t length, uint8_t c, uint8_t mask) {
+    constexpr uint16_t kWord = sizeof(Word);
+    const Word wordMask = kOnes * mask;
+    while (length >= kWord) {
+        const Word hits = BytesOf(LoadWord(text + length - kWord) & wordMask, c);
+        if (hits != 0) return static_cast<uint16_t>(length - LeadingZeros(hits) / 8);
+        length = static_cast<uint16_t>(length - kWord);
+    }
+    while (length > 0 && (text[length - 1] & mask) != c)
+        --length;
+    return length;
+}
+
+// Where a line that reached the width is cut: after its last blank, else its last ">", else
+// its last ";" (a blank anywhere wins over a later ">" or ";"); 0 for a hard cut.
+uint16_t BreakPosition(const uint8_t* text, uint16_t length, uint8_t mask) {
+    uint16_t cut = LastOf(text, length, ' ', mask);
+    if (cut == 0) cut = LastOf(text, length, '>', mask);
+    if (cut == 0) cut = LastOf(text, length, ';', mask);
+    return cut;
 }
 
 StreamCount PlainRunEnd(const uint8_t* buffer, StreamCount index, StreamCount limit) {
@@ -161,7 +181,8 @@ uint8_t* TabTo(uint8_t* line, uint8_t* o) {
 // Copies the bytes from q on to o, the strip applied, up to the first one below 20h or to
 // limit, and answers where it stopped. Whole words are stored, so up to a word beyond the
 // copied bytes may be written.
-const uint8_t* CopyRun(const uint8_t* q, const uint8_t* limit, uint8_t*& o, Word mask) {
+[[gnu::always_inline]] inline const uint8_t* CopyRun(const uint8_t* q, const uint8_t* limit,
+                                                     uint8_t*& o, Word mask) {
     constexpr ptrdiff_t kWord = sizeof(Word);
     const ptrdiff_t whole = (limit - q) & ~(kWord - 1);
     for (ptrdiff_t i = 0; i < whole; i += kWord) {
@@ -201,9 +222,7 @@ const uint8_t* CopyRunTabs(const uint8_t* q, const uint8_t* limit, uint8_t*& o, 
     uint8_t* out = o;
     while (limit - q >= kWord) {
         const Word w = LoadWord(q) & mask;
-        // The top bit of each tab byte, exactly (no borrow reaches a neighbour).
-        const Word x = w ^ (kOnes * kTab);
-        const Word tab = ~(((x & (kOnes * 0x7F)) + kOnes * 0x7F) | x) & (kOnes * 0x80);
+        const Word tab = BytesOf(w, kTab);
         // A tab with bit 5 set is 29h, so only the other bytes below 20h remain to be seen.
         if ((LowBytes(w | (tab >> 2)) | (tab & (tab - 1))) != 0) {
             StoreWord(out, w);
