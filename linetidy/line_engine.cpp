@@ -279,14 +279,17 @@ struct PassSettings {
 };
 
 // One line from start, written at out. Answers where the next line starts, or null when the
-// line is left to the byte-at-a-time rules (nothing is then consumed or kept).
+// line is left to the byte-at-a-time rules (nothing is then consumed or kept). tabbed says
+// whether the line before grew by its tabs: a line that follows one most often has tabs too,
+// and is copied by the tab loop from its start rather than from its first tab on.
 inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, const uint8_t* fill,
-                               uint8_t*& out, bool& afterLF) {
+                               uint8_t*& out, bool& afterLF, bool& tabbed) {
     const uint8_t* const limit = fill - start > s.Width ? start + s.Width : fill;
     const uint8_t* q = start;
     const uint8_t* next;
     uint8_t* o = out;
-    bool expanded = false;
+    bool expanded = tabbed;
+    const uint8_t* end; // the end of the line's characters
     for (;;) {
         q = expanded ? CopyRunTabs(q, limit, o, out, s.Mask) : CopyRun(q, limit, o, s.Mask);
         if (q == limit) {
@@ -297,9 +300,11 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
             o = expanded ? CopyExpanded(out, start, kept, s.ByteMask) : out + kept;
             // Reading again from the break gives the characters that the rules replay.
             next = start + kept;
+            end = next;
             afterLF = false;
             break;
         }
+        end = q;
         const uint8_t c = static_cast<uint8_t>(*q & s.ByteMask);
         if (c == kLF) {
             next = q + 1;
@@ -334,6 +339,7 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
         }
         ++q;
     }
+    tabbed = expanded && o - out > end - start;
     // Trimming what was written equals trimming before the expansion: every trailing character
     // the trim removes is written as itself or, a tab, as blanks.
     while (o > out && o[-1] <= kBlank)
@@ -359,6 +365,7 @@ void PassPlainLines() {
     uint8_t* out = outBase + OutFile.ReadIndex;
     const StreamCount room = (s.Tabs ? 8u * s.Width : s.Width) + kOvershoot;
     bool afterLF = AfterLF;
+    bool tabbed = false;
     while (p < fill) {
         if (static_cast<StreamCount>(outBase + kStreamBufferSize - out) < room) {
             OutFile.ReadIndex = static_cast<StreamCount>(out - outBase);
@@ -371,7 +378,7 @@ void PassPlainLines() {
                 ++p;
             if (p == fill) break;
         }
-        const uint8_t* const next = PassLine(s, p, fill, out, afterLF);
+        const uint8_t* const next = PassLine(s, p, fill, out, afterLF, tabbed);
         if (next == nullptr) break;
         p = next;
     }
