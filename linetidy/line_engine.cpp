@@ -238,12 +238,12 @@ const uint8_t* CopyRunTabs(const uint8_t* q, const uint8_t* limit, uint8_t*& o, 
             static_cast<std::make_signed<Word>::type>(keep) >> (8 * kWord - 1));
         const ptrdiff_t k = TrailingZeros(tab | kTopByte) / 8;
         const ptrdiff_t fill = ~(column + k) & 7 & has; // blanks after the tab's own
-        StoreWord(out, (w & keep) | (kBlanks & ~keep));
+        StoreWord(out, ((w ^ kBlanks) & keep) ^ kBlanks);
         StoreWord(out + kWord, kBlanks);
         if (kWord < 8) StoreWord(out + 2 * kWord, kBlanks);
         StoreWord(out + k + 1 + fill, (w >> (8 * k)) >> 8);
         out += kWord + fill;
-        column = ((kWord - 1 - k) & has) | (((column + kWord) & 7) & ~has);
+        column = (column + kWord + fill) & 7;
         q += kWord;
     }
     o = out;
