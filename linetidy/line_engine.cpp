@@ -63,22 +63,6 @@ uint8_t ByteMask() {
     return StripHighBit ? 0x7F : 0xFF;
 }
 
-// The last position (1-based) in text[0..length) that holds c once masked, 0 when none does.
-uint16_t LastOf(const uint8_t* text, uint16_t length, uint8_t c, uint8_t mask) {
-    while (length > 0 && (text[length - 1] & mask) != c)
-        --length;
-    return length;
-}
-
-// Where a line that reached the width is cut: after its last blank, else its last ">", else
-// its last ";" (a blank anywhere wins over a later ">" or ";"); 0 for a hard cut.
-uint16_t BreakPosition(const uint8_t* text, uint16_t length, uint8_t mask) {
-    uint16_t cut = LastOf(text, length, ' ', mask);
-    if (cut == 0) cut = LastOf(text, length, '>', mask);
-    if (cut == 0) cut = LastOf(text, length, ';', mask);
-    return cut;
-}
-
 // A machine word of bytes. Every byte that can end a line, be dropped or be expanded lies
 // below 20h once the strip is applied, so a word without such a byte is passed over whole.
 using Word = std::conditional<sizeof(void*) >= 8, uint64_t, uint32_t>::type;
@@ -111,6 +95,42 @@ Word LowBytes(Word w) {
 }
 [[maybe_unused]] unsigned TrailingZeros(uint64_t w) {
     return static_cast<unsigned>(__builtin_ctzll(w));
+}
+[[maybe_unused]] unsigned LeadingZeros(uint32_t w) {
+    return static_cast<unsigned>(__builtin_clz(w));
+}
+[[maybe_unused]] unsigned LeadingZeros(uint64_t w) {
+    return static_cast<unsigned>(__builtin_clzll(w));
+}
+
+// The top bit of each byte of w that equals c, exactly: no borrow reaches a neighbour.
+Word BytesOf(Word w, uint8_t c) {
+    const Word x = w ^ (kOnes * c);
+    return ~(((x & (kOnes * 0x7F)) + kOnes * 0x7F) | x) & (kOnes * 0x80);
+}
+
+// The last position (1-based) in text[0..length) that holds c once masked, 0 when none does.
+// Looked for a word at a time from the end, since a break is most often near it.
+uint16_t LastOf(const uint8_t* text, uint16_t length, uint8_t c, uint8_t mask) {
+    constexpr uint16_t kWord = sizeof(Word);
+    const Word wordMask = kOnes * mask;
+    while (length >= kWord) {
+        const Word hits = BytesOf(LoadWord(text + length - kWord) & wordMask, c);
+        if (hits != 0) return static_cast<uint16_t>(length - LeadingZeros(hits) / 8);
+        length = static_cast<uint16_t>(length - kWord);
+    }
+    while (length > 0 && (text[length - 1] & mask) != c)
+        --length;
+    return length;
+}
+
+// Where a line that reached the width is cut: after its last blank, else its last ">", else
+// its last ";" (a blank anywhere wins over a later ">" or ";"); 0 for a hard cut.
+uint16_t BreakPosition(const uint8_t* text, uint16_t length, uint8_t mask) {
+    uint16_t cut = LastOf(text, length, ' ', mask);
+    if (cut == 0) cut = LastOf(text, length, '>', mask);
+    if (cut == 0) cut = LastOf(text, length, ';', mask);
+    return cut;
 }
 
 StreamCount PlainRunEnd(const uint8_t* buffer, StreamCount index, StreamCount limit) {
@@ -161,7 +181,8 @@ uint8_t* TabTo(uint8_t* line, uint8_t* o) {
 // Copies the bytes from q on to o, the strip applied, up to the first one below 20h or to
 // limit, and answers where it stopped. Whole words are stored, so up to a word beyond the
 // copied bytes may be written.
-const uint8_t* CopyRun(const uint8_t* q, const uint8_t* limit, uint8_t*& o, Word mask) {
+[[gnu::always_inline]] inline const uint8_t* CopyRun(const uint8_t* q, const uint8_t* limit,
+                                                     uint8_t*& o, Word mask) {
     constexpr ptrdiff_t kWord = sizeof(Word);
     const ptrdiff_t whole = (limit - q) & ~(kWord - 1);
     for (ptrdiff_t i = 0; i < whole; i += kWord) {
@@ -183,6 +204,50 @@ const uint8_t* CopyRun(const uint8_t* q, const uint8_t* limit, uint8_t*& o, Word
         ++q;
     }
     return q;
+}
+
+// CopyRun for the rest of a line that has shown a tab under /T. A word with at most one tab
+// and no other byte below 20h is written with the tab expanded and no branch on whether or
+// where it holds the tab: tabs fall where they will, and a branch on them misses often. Stops,
+// like CopyRun, at the first byte below 20h of any other word. line is where the line starts
+// in the output, for the tab stops.
+const uint8_t* CopyRunTabs(const uint8_t* q, const uint8_t* limit, uint8_t*& o, uint8_t* line,
+                           Word mask) {
+    constexpr ptrdiff_t kWord = sizeof(Word);
+    constexpr Word kTopByte = static_cast<Word>(0x80) << (8 * (kWord - 1));
+    constexpr Word kBlanks = kOnes * kBlank;
+    // The column within its tab stop is all that carries from word to word, and a tab sets it
+    // afresh: the chain from one word to the next stays short.
+    ptrdiff_t column = (o - line) & 7;
+    uint8_t* out = o;
+    while (limit - q >= kWord) {
+        const Word w = LoadWord(q) & mask;
+        const Word tab = BytesOf(w, kTab);
+        // A tab with bit 5 set is 29h, so only the other bytes below 20h remain to be seen.
+        if ((LowBytes(w | (tab >> 2)) | (tab & (tab - 1))) != 0) {
+            StoreWord(out, w);
+            const ptrdiff_t k = TrailingZeros(LowBytes(w)) / 8;
+            o = out + k;
+            return q + k;
+        }
+        // The bytes before the tab, blanks from it on, and more blanks to cover its stop; then
+        // the bytes after the tab from the stop. Without a tab, keep covers the whole word and
+        // the later stores land beyond it, where the next word's replace them.
+        const Word keep = (tab >> 7) - 1;
+        const ptrdiff_t has = ~static_cast<ptrdiff_t>(
+            static_cast<std::make_signed<Word>::type>(keep) >> (8 * kWord - 1));
+        const ptrdiff_t k = TrailingZeros(tab | kTopByte) / 8;
+        const ptrdiff_t fill = ~(column + k) & 7 & has; // blanks after the tab's own
+        StoreWord(out, ((w ^ kBlanks) & keep) ^ kBlanks);
+        StoreWord(out + kWord, kBlanks);
+        if (kWord < 8) StoreWord(out + 2 * kWord, kBlanks);
+        StoreWord(out + k + 1 + fill, (w >> (8 * k)) >> 8);
+        out += kWord + fill;
+        column = (column + kWord + fill) & 7;
+        q += kWord;
+    }
+    o = out;
+    return CopyRun(q, limit, o, mask);
 }
 
 // The first count characters from `from` as a line is written: stripped, tabs expanded.
@@ -214,16 +279,19 @@ struct PassSettings {
 };
 
 // One line from start, written at out. Answers where the next line starts, or null when the
-// line is left to the byte-at-a-time rules (nothing is then consumed or kept).
+// line is left to the byte-at-a-time rules (nothing is then consumed or kept). tabbed says
+// whether the line before grew by its tabs: a line that follows one most often has tabs too,
+// and is copied by the tab loop from its start rather than from its first tab on.
 inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, const uint8_t* fill,
-                               uint8_t*& out, bool& afterLF) {
+                               uint8_t*& out, bool& afterLF, bool& tabbed) {
     const uint8_t* const limit = fill - start > s.Width ? start + s.Width : fill;
     const uint8_t* q = start;
     const uint8_t* next;
     uint8_t* o = out;
-    bool expanded = false;
+    bool expanded = tabbed;
+    const uint8_t* end; // the end of the line's characters
     for (;;) {
-        q = CopyRun(q, limit, o, s.Mask);
+        q = expanded ? CopyRunTabs(q, limit, o, out, s.Mask) : CopyRun(q, limit, o, s.Mask);
         if (q == limit) {
             // The line ends beyond the buffer, or it reached the width and wraps.
             if (limit != start + s.Width) return nullptr;
@@ -232,9 +300,11 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
             o = expanded ? CopyExpanded(out, start, kept, s.ByteMask) : out + kept;
             // Reading again from the break gives the characters that the rules replay.
             next = start + kept;
+            end = next;
             afterLF = false;
             break;
         }
+        end = q;
         const uint8_t c = static_cast<uint8_t>(*q & s.ByteMask);
         if (c == kLF) {
             next = q + 1;
@@ -269,6 +339,7 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
         }
         ++q;
     }
+    tabbed = expanded && o - out > end - start;
     // Trimming what was written equals trimming before the expansion: every trailing character
     // the trim removes is written as itself or, a tab, as blanks.
     while (o > out && o[-1] <= kBlank)
@@ -296,6 +367,7 @@ void PassPlainLines() {
     uint8_t* out = outBase + OutFile.ReadIndex;
     const StreamCount room = (s.Tabs ? 8u * s.Width : s.Width) + kOvershoot;
     bool afterLF = AfterLF;
+    bool tabbed = false;
     while (p < fill) {
         if (static_cast<StreamCount>(outBase + kStreamBufferSize - out) < room) {
             OutFile.ReadIndex = static_cast<StreamCount>(out - outBase);
@@ -308,7 +380,7 @@ void PassPlainLines() {
                 ++p;
             if (p == fill) break;
         }
-        const uint8_t* const next = PassLine(s, p, fill, out, afterLF);
+        const uint8_t* const next = PassLine(s, p, fill, out, afterLF, tabbed);
         if (next == nullptr) break;
         p = next;
     }

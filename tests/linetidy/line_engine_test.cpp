@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "linetidy/line_engine.h"
@@ -60,6 +61,38 @@ Options Tabs(uint16_t w = 255) {
     o.tabs = true;
     o.width = w;
     return o;
+}
+Options StripTabs() {
+    Options o = Tabs();
+    o.strip = true;
+    return o;
+}
+
+// Tabs to blanks up to each next multiple of 8, as a line with /T is written.
+std::string Expand(const std::string& line) {
+    std::string out;
+    for (char c : line) {
+        if (c == '\t')
+            out.append(8 - out.size() % 8, ' ');
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Lines with one or two tabs at every place of a machine word and at every column within a
+// tab stop, each line long enough to go through the word-at-a-time copy; in and expanded out.
+std::pair<std::string, std::string> TabsAtEveryPlace() {
+    std::string in, out;
+    for (size_t before = 0; before < 9; ++before) {
+        for (size_t between = 0; between < 9; ++between) {
+            const std::string line = std::string(before, 'a') + "\t" + std::string(between, 'b') +
+                                     "\tcdefghijklmnopqrstu\tv";
+            in += line + "\r\n";
+            out += Expand(line) + "\r\n";
+        }
+    }
+    return {in, out};
 }
 
 // Lines of the text, each ended by "\n" there, with the given line end instead.
@@ -193,6 +226,15 @@ std::vector<CaseGroup> Groups() {
              {"ExpandedAfterTheWrap", "a\tbcdefghijkl", CrLf("a       bcdefghi\njkl\n"), Tabs(10)},
              {"ExpansionPast255ColumnsKeepsEverything", std::string(40, '\t') + "x\ty",
               CrLf(std::string(320, ' ') + "x       y\n"), Tabs()},
+             {"AtEveryPlaceOfAWord", TabsAtEveryPlace().first, TabsAtEveryPlace().second, Tabs()},
+             {"LinesWithoutTabsAfterOnesWithTabs",
+              "a\tb\r\nno tabs in here at all\r\nab\tc\r\nabcdefghijklm nop\r\n",
+              CrLf("a       b\nno tabs\nin here\nat all\nab      c\nabcdefghij\nklm nop\n"),
+              Tabs(10)},
+             {"StrippedTabExpands",
+              "a\x89"
+              "bcdefghijklmnop\x89q\r\n",
+              CrLf("a       bcdefghijklmnop q\n"), StripTabs()},
          }},
         {"OtherLineEnds",
          {
