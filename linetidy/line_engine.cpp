@@ -8,12 +8,14 @@
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
 
+namespace {
+
+// What a line end that spans lines leaves behind, cleared for each file by ResetLineEngine.
+// CRs of the current run of line-end CRs, counted in 32 bits: a run of any length owes its lines.
 uint32_t PendingCR;
 bool AfterLF;
 uint8_t HeldChar;
 bool HasHeldChar;
-
-namespace {
 
 constexpr uint8_t kCR = 0x0D;
 constexpr uint8_t kLF = 0x0A;

@@ -3,12 +3,6 @@
 
 #include "common/counted_string.h"
 
-// CRs of the current run of line-end CRs, counted in 32 bits: a run of any length owes its lines.
-extern uint32_t PendingCR;
-extern bool AfterLF;
-extern uint8_t HeldChar;
-extern bool HasHeldChar;
-
 // Clears what a line end that spans lines left behind; a new file starts from nothing.
 void ResetLineEngine();
 bool AtEnd();
