@@ -80,4 +80,38 @@ TEST(FreeEnvironments, ReleaseThatDosRefusesIsCountedAllTheSame) {
     EXPECT_EQ(damaged.arena().ReadWord(a.sk, 0x2C), a.sk);
 }
 
+TEST(FreeEnvironments, NamesItsOwnersInTwelveColumns) {
+    // Owners named by their program paths: a long one is cut to the column, a short one padded.
+    MemoryImageBuilder m;
+    m.SetDosVersion(6, 22);
+    m.SetXms(0x80);
+    m.SetOs("");
+    const uint16_t first = 0x0253;
+    m.SetFirstMcb(first);
+    ChainBuilder c(m, first);
+    c.Block(0x0008, 0x0185, "SD");
+    uint16_t master = 0;
+    const uint16_t shell = c.AddShell(0x00A8, 0x0020, &master);
+    ChainBuilder::Program tsr;
+    tsr.path = "C:\\UTIL\\VERYLONGNAME.COM";
+    tsr.parent = shell;
+    tsr.environmentParagraphs = 10;
+    tsr.programParagraphs = 0x0100;
+    tsr.variables = {"PATH=C:\\DOS"};
+    c.AddProgram(tsr);
+    ChainBuilder::Program small = tsr;
+    small.path = "C:\\UTIL\\A.COM";
+    c.AddProgram(small);
+    ChainBuilder::Program tool = tsr;
+    tool.path = "C:\\UTIL\\CORESCAN.EXE";
+    m.SetOwnPsp(c.AddProgram(tool));
+    c.End();
+    TestMachine machine(m);
+    machine.BuildList();
+    EXPECT_EQ(FreeAndCapture(machine), "\r\nFreeing Environment of VERYLONGNAME 176 bytes\r\n"
+                                       "Freeing Environment of A.COM        176 bytes\r\n"
+                                       "\r\n"
+                                       "352 bytes recovered in 2 memory blocks.\r\n");
+}
+
 } // namespace
