@@ -12,9 +12,6 @@
 #include "linetidy/text_stream.h"
 #include "platform/dos.h"
 
-bool UsingTemp;
-uint16_t ErrorCode;
-
 namespace {
 
 struct FileStamp {
@@ -45,9 +42,9 @@ bool IsInputFile(const CountedString& inName, const CountedString& name) {
 
 } // namespace
 
-void ResetFileState() {
+void ResetFileState(FileConversion& file) {
     ResetLineEngine();
-    UsingTemp = false;
+    file.UsingTemp = false;
 }
 
 void ReadStamp(uint16_t handle) {
@@ -59,11 +56,11 @@ void StampAndClose(uint16_t handle) {
     (void)DosClose(handle);
 }
 
-void ReportError(const CountedString& context) {
-    if (ErrorCode == 0) return;
+void ReportError(const FileConversion& file, const CountedString& context) {
+    if (file.ErrorCode == 0) return;
     FlushMessages();
     WriteErrorText("\r\nError: ");
-    switch (ErrorCode) {
+    switch (file.ErrorCode) {
     case kFileNotFound:
         WriteErrorText("File not Found");
         break;
@@ -76,14 +73,14 @@ void ReportError(const CountedString& context) {
     default: {
         CountedString number;
         number.Length = 0;
-        AppendDecimal(number, ErrorCode);
+        AppendDecimal(number, file.ErrorCode);
         WriteErrorString(number);
     }
     }
     WriteErrorText(" while ");
     WriteErrorString(context);
     WriteErrorText("\r\n");
-    EndProgram(static_cast<uint8_t>(ErrorCode));
+    EndProgram(static_cast<uint8_t>(file.ErrorCode));
 }
 
 namespace {
@@ -112,7 +109,7 @@ bool IsDevice(uint16_t handle) {
 // device, which is written as the stream it is (it can never be replaced). Answers 0 and the
 // choice, or the code for the error report (a read-only file is refused as its direct creation
 // would refuse it; the erase before the rename would otherwise clear its attribute).
-uint16_t ChooseLongOutput(const CountedString& outName) {
+uint16_t ChooseLongOutput(FileConversion& file, const CountedString& outName) {
     char z[256];
     ToZ(outName, z);
     const DosAnswer a = DosOpen(z, kOpenWrite);
@@ -128,7 +125,7 @@ uint16_t ChooseLongOutput(const CountedString& outName) {
         return a.Error();
     }
     if (IsReadOnlyFile(outName)) return kAccessDenied;
-    UsingTemp = true;
+    file.UsingTemp = true;
     return 0;
 }
 
@@ -163,7 +160,8 @@ bool InputIsTempFile(const CountedString& inName) {
     return false;
 }
 
-uint16_t CreateTarget(const CountedString& inName, const CountedString& outName) {
+uint16_t CreateTarget(FileConversion& file, const CountedString& inName,
+                      const CountedString& outName) {
     if (outName.Length == 0) {
         // Standard input appended to standard output would read its own output without end.
         // Nothing at all goes to that file, not even the messages held for it.
@@ -178,10 +176,10 @@ uint16_t CreateTarget(const CountedString& inName, const CountedString& outName)
     // no file that could be replaced.
     if (IsInputFile(inName, outName)) {
         if (IsDevice(InFile.Handle)) return kAccessDenied;
-        UsingTemp = true;
+        file.UsingTemp = true;
     } else if (!IsShortName(outName)) {
-        if (const uint16_t code = ChooseLongOutput(outName)) return code;
-        if (!UsingTemp) return 0;
+        if (const uint16_t code = ChooseLongOutput(file, outName)) return code;
+        if (!file.UsingTemp) return 0;
     } else {
         OutputIsNew = CreateNewOutput(OutFile, outName) == 0;
         if (OutputIsNew) return 0;
@@ -195,35 +193,35 @@ uint16_t CreateTarget(const CountedString& inName, const CountedString& outName)
 
 } // namespace
 
-void OpenFiles(const CountedString& inName, const CountedString& outName) {
-    ErrorCode = OpenInput(InFile, inName);
-    if (ErrorCode != 0) {
+void OpenFiles(FileConversion& file, const CountedString& inName, const CountedString& outName) {
+    file.ErrorCode = OpenInput(InFile, inName);
+    if (file.ErrorCode != 0) {
         // A long name that the plain open refuses is opened by its short alias.
         CountedString shortName;
         GetShortName(inName, shortName);
-        ErrorCode = OpenInput(InFile, shortName);
+        file.ErrorCode = OpenInput(InFile, shortName);
     }
     CountedString context;
     ContextFor(context, "Opening ", inName);
-    ReportError(context);
+    ReportError(file, context);
     ReadStamp(InFile.Handle);
 
     OutputIsNew = false;
-    ErrorCode = CreateTarget(inName, outName);
+    file.ErrorCode = CreateTarget(file, inName, outName);
     ContextFor(context, "Opening ", outName);
-    ReportError(context);
+    ReportError(file, context);
 }
 
-void CloseFiles(const CountedString& outName) {
+void CloseFiles(FileConversion& file, const CountedString& outName) {
     FlushOutput(OutFile);
     // Only now, with the whole text written, may others read what the run created.
     if (OutputIsNew) (void)DosInheritPermissions(InFile.Handle, OutFile.Handle);
     StampAndClose(OutFile.Handle);
     OutFile.Mode = StreamMode::Closed;
     CloseInput(InFile);
-    if (!UsingTemp) return;
+    if (!file.UsingTemp) return;
     const ReplaceResult result = ReplaceFile(TempPath, ReplacedName);
-    ErrorCode = FileError;
+    file.ErrorCode = FileError;
     // A replacement refused as a whole left the old file as it was: the converted copy goes.
     if (result == ReplaceResult::Refused) EraseFile(TempPath);
     CountedString context;
@@ -231,12 +229,13 @@ void CloseFiles(const CountedString& outName) {
     AppendString(context, TempPath);
     AppendText(context, " to ");
     AppendString(context, outName);
-    ReportError(context);
+    ReportError(file, context);
 }
 
-void ConvertFile(const CountedString& inName, const CountedString& outName) {
-    ResetFileState();
-    if (OutputIsConsole && !Quiet) {
+void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& file,
+                 const CountedString& inName, const CountedString& outName) {
+    ResetFileState(file);
+    if (settings.OutputIsConsole && !settings.Quiet) {
         WriteText("Converting ");
         WriteString(inName);
         if (!Equal(outName, inName)) {
@@ -245,12 +244,12 @@ void ConvertFile(const CountedString& inName, const CountedString& outName) {
         }
         WriteLineEnd();
     }
-    OpenFiles(inName, outName);
+    OpenFiles(file, inName, outName);
     CountedString line;
     while (LinesRemain()) {
         ReadLine(line);
         WriteLine(line);
     }
-    CloseFiles(outName);
-    ++FilesConverted;
+    CloseFiles(file, outName);
+    ++counts.FilesConverted;
 }

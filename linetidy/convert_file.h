@@ -2,18 +2,23 @@
 #pragma once
 
 #include "common/counted_string.h"
+#include "linetidy/settings.h"
 
-extern bool UsingTemp;
-// The error of the file being converted, for ReportError: 0 none, else a DOS error code of
-// platform/dos_types.h (an open's or create's answer, or FileError after the final rename).
-// The report ends the program with this code as its exit code.
-extern uint16_t ErrorCode;
+// The state of the file being converted, owned by ProgramMain and set afresh for each file.
+struct FileConversion {
+    bool UsingTemp;
+    // The error for ReportError: 0 none, else a DOS error code of platform/dos_types.h (an
+    // open's or create's answer, or FileError after the final rename). The report ends the
+    // program with this code as its exit code.
+    uint16_t ErrorCode;
+};
 
-void ConvertFile(const CountedString& inName, const CountedString& outName);
-void ResetFileState();
-void OpenFiles(const CountedString& inName, const CountedString& outName);
-void CloseFiles(const CountedString& outName);
+void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& file,
+                 const CountedString& inName, const CountedString& outName);
+void ResetFileState(FileConversion& file);
+void OpenFiles(FileConversion& file, const CountedString& inName, const CountedString& outName);
+void CloseFiles(FileConversion& file, const CountedString& outName);
 void ReadStamp(uint16_t handle);
 void StampAndClose(uint16_t handle);
 // Returns only when there is no error; otherwise reports it and ends the program.
-void ReportError(const CountedString& context);
+void ReportError(const FileConversion& file, const CountedString& context);

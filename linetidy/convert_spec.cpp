@@ -41,7 +41,7 @@ void WriteDirectoryHeader() {
 // directory, and left through "..", which always leads back to the directory that the name was
 // found in. (A remembered path could not do that everywhere: AH=47h holds at most 64 bytes,
 // and a level that came back to the wrong directory would go on converting there.)
-void WalkLevel(const CountedString& dir, bool first);
+void WalkLevel(const ConverterRun& run, const CountedString& dir, bool first);
 
 // Kept outside the levels: every level of a deep walk costs stack.
 CountedString AllEntries;
@@ -53,38 +53,38 @@ CountedString AllEntries;
 constexpr uint16_t kLevelStackRoom = 0x1400;
 constexpr uint16_t kStackOverflow = 202;
 
-void CheckStackRoom() {
+void CheckStackRoom(const CountedString& startDir) {
     if (StackRoom() >= kLevelStackRoom) return;
-    (void)EnterDirectory(StartDir);
+    (void)EnterDirectory(startDir);
     RunTimeError(kStackOverflow, kSiteStack);
 }
 
-void WalkSubdirectories() {
+void WalkSubdirectories(const ConverterRun& run) {
     FindRecord record;
     ShortSearchRecord shortRecord;
     FindFirstDirectory(AllEntries, kFilesAndDirectories, record, shortRecord);
     while (FileError == 0) {
-        if (IsDirectoryEntry(record)) WalkLevel(record.LongName, false);
+        if (IsDirectoryEntry(record)) WalkLevel(run, record.LongName, false);
         FindNextEntry(record, shortRecord);
     }
     EndSearch(record);
 }
 
-void WalkLevel(const CountedString& dir, bool first) {
+void WalkLevel(const ConverterRun& run, const CountedString& dir, bool first) {
     // "." and "..", and every other name beginning with a dot, are passed over. So is an empty
     // name: there is no directory to enter (a start path that could not be made canonical).
     if (dir.Length == 0 || dir.Text[0] == '.') return;
-    CheckStackRoom();
+    CheckStackRoom(run.Options.StartDir);
     CountedString back;
     if (first)
         SaveCurrentDirectory(back);
     else
         Assign(back, "..");
     if (EnterDirectory(dir) != 0) return;
-    if (!Quiet) WriteDirectoryHeader();
-    ++DirsConverted;
-    ConvertSpec(InName, InName);
-    WalkSubdirectories();
+    if (!run.Options.Quiet) WriteDirectoryHeader();
+    ++run.Counts.DirsConverted;
+    ConvertSpec(run, run.Options.InName, run.Options.InName);
+    WalkSubdirectories(run);
     if (const uint16_t code = EnterDirectory(back)) RunTimeError(code, kSiteDirectory);
 }
 
@@ -94,9 +94,10 @@ bool HasWildcard(const CountedString& name) {
     return FindChar(name, '*') != 0 || FindChar(name, '?') != 0;
 }
 
-void ConvertSpec(const CountedString& inName, const CountedString& outName) {
+void ConvertSpec(const ConverterRun& run, const CountedString& inName,
+                 const CountedString& outName) {
     if (!HasWildcard(inName)) {
-        ConvertFile(inName, outName);
+        ConvertFile(run.Options, run.Counts, run.File, inName, outName);
         return;
     }
     CountedString dir;
@@ -111,14 +112,14 @@ void ConvertSpec(const CountedString& inName, const CountedString& outName) {
             CountedString name;
             AssignString(name, dir);
             AppendString(name, record.LongName);
-            ConvertFile(name, name);
+            ConvertFile(run.Options, run.Counts, run.File, name, name);
         }
         FindNextEntry(record, shortRecord);
     }
     EndSearch(record);
 }
 
-void WalkDirectory(const CountedString& dir) {
+void WalkDirectory(const ConverterRun& run, const CountedString& dir) {
     Assign(AllEntries, "*.*");
-    WalkLevel(dir, true);
+    WalkLevel(run, dir, true);
 }

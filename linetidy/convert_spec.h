@@ -2,7 +2,18 @@
 #pragma once
 
 #include "common/counted_string.h"
+#include "linetidy/convert_file.h"
+#include "linetidy/settings.h"
+
+// The run's records as every conversion and every level of the walk takes them: one reference
+// on the stack per level, however many records there are.
+struct ConverterRun {
+    const Settings& Options;
+    RunCounts& Counts;
+    FileConversion& File;
+};
 
 bool HasWildcard(const CountedString& name);
-void ConvertSpec(const CountedString& inName, const CountedString& outName);
-void WalkDirectory(const CountedString& dir);
+void ConvertSpec(const ConverterRun& run, const CountedString& inName,
+                 const CountedString& outName);
+void WalkDirectory(const ConverterRun& run, const CountedString& dir);

@@ -84,95 +84,99 @@ uint16_t WrapWidthFrom(const CountedString& value) {
 
 namespace {
 
-void ResetSettings() {
+void ResetSettings(Settings& settings) {
     LineEndMode = LineEnd::CrLf;
-    StripHighBit = Quiet = Recurse = TabsToSpaces = false;
-    InName.Length = OutName.Length = 0;
-    FilesConverted = DirsConverted = 0;
+    StripHighBit = settings.Quiet = settings.Recurse = TabsToSpaces = false;
+    settings.InName.Length = settings.OutName.Length = 0;
     WrapWidth = 255;
 }
 
-void ApplySwitches(const FoundSwitches& found) {
+void ApplySwitches(const FoundSwitches& found, Settings& settings) {
     if (found.Unix) LineEndMode = LineEnd::Lf;
     if (found.Mac) LineEndMode = LineEnd::Cr;
     StripHighBit = found.StripHighBit;
-    Quiet = found.Quiet;
-    Recurse = found.Recurse;
+    settings.Quiet = found.Quiet;
+    settings.Recurse = found.Recurse;
     TabsToSpaces = found.TabsToSpaces;
     if (found.Wrap) WrapWidth = WrapWidthFrom(found.WrapValue);
 }
 
 // The names table: a redirected stream takes the place of a name, so the words fill the
 // input and the output in turn only where the console stands.
-void AssignNames(const CountedString& tail) {
-    InputIsConsole = IsConsoleHandle(kStandardInput);
-    OutputIsConsole = IsConsoleHandle(kStandardOutput);
+void AssignNames(const CountedString& tail, Settings& settings) {
+    CountedString& inName = settings.InName;
+    CountedString& outName = settings.OutName;
+    settings.InputIsConsole = IsConsoleHandle(kStandardInput);
+    settings.OutputIsConsole = IsConsoleHandle(kStandardOutput);
     CountedString first, second;
     CommandWord(tail, 1, first);
     CommandWord(tail, 2, second);
-    if (InputIsConsole) {
-        AssignString(InName, first);
+    if (settings.InputIsConsole) {
+        AssignString(inName, first);
         AssignString(first, second);
     }
-    if (OutputIsConsole) {
-        AssignString(OutName, first);
-        if (OutName.Length == 0) AssignString(OutName, InName);
+    if (settings.OutputIsConsole) {
+        AssignString(outName, first);
+        if (outName.Length == 0) AssignString(outName, inName);
     }
 }
 
 // For /S: InName becomes the pattern alone and WalkRoot the canonical directory it lies in.
-void SplitWalkStart() {
+void SplitWalkStart(Settings& settings) {
+    CountedString& inName = settings.InName;
     CountedString full;
-    FullPath(InName, full);
-    AssignString(InName, full);
+    FullPath(inName, full);
+    AssignString(inName, full);
     uint16_t slash = 0;
-    for (uint16_t i = 0; i < InName.Length; ++i)
-        if (InName.Text[i] == '\\') slash = static_cast<uint16_t>(i + 1);
+    for (uint16_t i = 0; i < inName.Length; ++i)
+        if (inName.Text[i] == '\\') slash = static_cast<uint16_t>(i + 1);
     CountedString dir;
     dir.Length = 0;
     if (slash > 0) {
-        AppendBytes(dir, InName.Text, static_cast<uint16_t>(slash - 1));
+        AppendBytes(dir, inName.Text, static_cast<uint16_t>(slash - 1));
         // A pattern in a root directory walks from that root.
         if (dir.Length == 2 && dir.Text[1] == ':') Append(dir, '\\');
-        Delete(InName, 1, slash);
+        Delete(inName, 1, slash);
     } else {
         // No backslash at all: a pattern at the root of a NetWare volume, which the canonical
         // form writes as server/volume:pattern. The walk starts at that volume's root,
         // server/volume: with its colon, and the pattern is what follows the colon.
-        const uint8_t colon = FindChar(InName, ':');
+        const uint8_t colon = FindChar(inName, ':');
         if (colon > 0) {
-            AppendBytes(dir, InName.Text, colon);
-            Delete(InName, 1, colon);
+            AppendBytes(dir, inName.Text, colon);
+            Delete(inName, 1, colon);
         }
     }
     // Without a directory part (the canonical name could not be formed, as for a network name
     // that no redirector knows) there is nothing to walk: the walk enters no directory rather
     // than taking the current one.
     if (dir.Length > 0)
-        FullPath(dir, WalkRoot);
+        FullPath(dir, settings.WalkRoot);
     else
-        WalkRoot.Length = 0;
+        settings.WalkRoot.Length = 0;
 }
 
 } // namespace
 
-void ParseOptions(CommandLine& line) {
-    ResetSettings();
+void ParseOptions(CommandLine& line, Settings& settings) {
+    ResetSettings(settings);
     FoundSwitches found;
     TakeSwitches(line.CommandTail, found);
-    ApplySwitches(found);
-    AssignNames(line.CommandTail);
-    if ((InputIsConsole && OutputIsConsole && InName.Length == 0) || line.HelpRequested) ShowHelp();
+    ApplySwitches(found, settings);
+    AssignNames(line.CommandTail, settings);
+    if ((settings.InputIsConsole && settings.OutputIsConsole && settings.InName.Length == 0) ||
+        line.HelpRequested)
+        ShowHelp();
 
     InFile.Buffer = InBuffer;
     OutFile.Buffer = OutBuffer;
-    SaveCurrentDirectory(StartDir);
+    SaveCurrentDirectory(settings.StartDir);
 
     // Standard input as the input leaves no name to look for in a tree: the walk would take
     // the current directory's own name as its pattern and search the parent's tree for it.
     // Standard input is converted as without /S.
-    if (InName.Length == 0) Recurse = false;
-    if (Recurse) SplitWalkStart();
+    if (settings.InName.Length == 0) settings.Recurse = false;
+    if (settings.Recurse) SplitWalkStart(settings);
 
     WriteLineEnd();
 }

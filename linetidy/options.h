@@ -3,10 +3,11 @@
 
 #include "common/command_tail.h"
 #include "common/counted_string.h"
+#include "linetidy/settings.h"
 
 // Reads the settings and the names from the line, whose tail it edits; the help screen when it
 // is asked for or there is nothing to do.
-void ParseOptions(CommandLine& line);
+void ParseOptions(CommandLine& line, Settings& settings);
 // The width that the text after "/W" asks for; 255 when it is no number from 10 to 255.
 uint16_t WrapWidthFrom(const CountedString& value);
 // The switches the converter knows, as FindSwitch takes them: upper case, "?" aside.

@@ -2,6 +2,7 @@
 #include "common/command_tail.h"
 #include "common/message.h"
 #include "common/runtime_error.h"
+#include "linetidy/convert_file.h"
 #include "linetidy/convert_spec.h"
 #include "linetidy/directory_change.h"
 #include "linetidy/options.h"
@@ -9,21 +10,26 @@
 #include "platform/dos.h"
 
 void ProgramMain() {
+    // The run's records: every procedure is handed the ones it reads or changes.
+    Settings settings;
+    RunCounts counts = {0, 0};
+    FileConversion file = {false, 0};
     CommandLine line;
     InitCommandTail(line);
-    ParseOptions(line);
-    if (Recurse)
-        WalkDirectory(WalkRoot);
+    ParseOptions(line, settings);
+    const ConverterRun run = {settings, counts, file};
+    if (settings.Recurse)
+        WalkDirectory(run, settings.WalkRoot);
     else
-        ConvertSpec(InName, OutName);
-    if (const uint16_t code = EnterDirectory(StartDir)) RunTimeError(code, kSiteDirectory);
-    if (!Quiet && FilesConverted > 1) {
+        ConvertSpec(run, settings.InName, settings.OutName);
+    if (const uint16_t code = EnterDirectory(settings.StartDir)) RunTimeError(code, kSiteDirectory);
+    if (!settings.Quiet && counts.FilesConverted > 1) {
         WriteLineEnd();
-        WriteDecimal(FilesConverted);
+        WriteDecimal(counts.FilesConverted);
         WriteText(" Files Converted");
-        if (DirsConverted > 1) {
+        if (counts.DirsConverted > 1) {
             WriteText(" in ");
-            WriteDecimal(DirsConverted);
+            WriteDecimal(counts.DirsConverted);
             WriteText(" Directories");
         }
         WriteLineEnd();

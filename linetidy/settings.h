@@ -1,20 +1,28 @@
-// The converter's settings and counters for one run.
+// The converter's settings and counters for one run, owned by ProgramMain.
 #pragma once
 
 #include "common/counted_string.h"
 #include "platform/dos_types.h"
 
+// What the command line asked for, read by ParseOptions and only read after it.
 extern LineEnd LineEndMode;
 extern bool StripHighBit;
 extern uint16_t WrapWidth; // always 10 to 255
-extern bool Quiet;
-extern bool Recurse;
 extern bool TabsToSpaces;
-extern bool InputIsConsole;
-extern bool OutputIsConsole;
-extern CountedString InName;  // empty: standard input
-extern CountedString OutName; // empty: standard output
-extern CountedString StartDir;
-extern CountedString WalkRoot;
-extern int32_t FilesConverted;
-extern int32_t DirsConverted;
+
+struct Settings {
+    bool Quiet;
+    bool Recurse;
+    bool InputIsConsole;
+    bool OutputIsConsole;
+    CountedString InName;  // empty: standard input
+    CountedString OutName; // empty: standard output
+    CountedString StartDir;
+    CountedString WalkRoot;
+};
+
+// What the run has done, for the summary at its end.
+struct RunCounts {
+    int32_t FilesConverted;
+    int32_t DirsConverted;
+};

@@ -19,10 +19,10 @@ TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
     Volume& v = Mount(Volume().File("C:\\WEB\\index page.html", "<p>\r\n"));
     InFile.Buffer = In;
     OutFile.Buffer = Out;
-    ErrorCode = 0;
-    OpenFiles(Counted("C:\\WEB\\index page.html"), Counted("C:\\WEB\\index page.html"));
-    EXPECT_EQ(ErrorCode, 0);
-    EXPECT_TRUE(UsingTemp); // the output is the input: through the temporary file
+    FileConversion file = {false, 0};
+    OpenFiles(file, Counted("C:\\WEB\\index page.html"), Counted("C:\\WEB\\index page.html"));
+    EXPECT_EQ(file.ErrorCode, 0);
+    EXPECT_TRUE(file.UsingTemp); // the output is the input: through the temporary file
     EXPECT_EQ(v.Log(), (std::vector<std::string>{
                            "3D C:\\WEB\\index page.html",
                            "7160 1 128 C:\\WEB\\index page.html",
@@ -31,7 +31,7 @@ TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
                            "716C 16 C:\\WEB\\$TEMP.$$$",
                        }));
     v.ClearLog();
-    CloseFiles(Counted("C:\\WEB\\index page.html"));
+    CloseFiles(file, Counted("C:\\WEB\\index page.html"));
     // Where no replacement in one step is offered, the old file goes by its long name, and
     // the text takes that name; the temporary file lay beside it.
     EXPECT_EQ(v.Log(), (std::vector<std::string>{
@@ -53,10 +53,10 @@ TEST(OpenFiles, InPlaceWithoutLongNamesCreatesNewBesideAndErasesAndRenames) {
         Mount(Volume().LongNames(false).File("SUB\\A.TXT", "a\r\n").File("SUB\\$TEMP.$$$", "left"));
     InFile.Buffer = In;
     OutFile.Buffer = Out;
-    ErrorCode = 0;
-    OpenFiles(Counted("SUB\\A.TXT"), Counted("SUB\\A.TXT"));
-    EXPECT_EQ(ErrorCode, 0);
-    EXPECT_TRUE(UsingTemp);
+    FileConversion file = {false, 0};
+    OpenFiles(file, Counted("SUB\\A.TXT"), Counted("SUB\\A.TXT"));
+    EXPECT_EQ(file.ErrorCode, 0);
+    EXPECT_TRUE(file.UsingTemp);
     EXPECT_EQ(v.Log(), (std::vector<std::string>{
                            "3D SUB\\A.TXT",
                            "LINK SUB\\A.TXT",
@@ -64,7 +64,7 @@ TEST(OpenFiles, InPlaceWithoutLongNamesCreatesNewBesideAndErasesAndRenames) {
                            "5B SUB\\$TEMP1.$$$",
                        }));
     v.ClearLog();
-    CloseFiles(Counted("SUB\\A.TXT"));
+    CloseFiles(file, Counted("SUB\\A.TXT"));
     EXPECT_EQ(v.Log(), (std::vector<std::string>{
                            "INHERIT",
                            "REPLACE SUB\\$TEMP1.$$$ SUB\\A.TXT",
