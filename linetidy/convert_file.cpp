@@ -28,7 +28,7 @@ void ContextFor(CountedString& context, const char* what, const CountedString& n
 
 // Whether a name denotes the file being read: the same text, the same file by its names, or
 // the file behind the input handle (standard input may be redirected from it).
-bool IsInputFile(const CountedString& inName, const CountedString& name) {
+bool IsInputFile(const TextStream& input, const CountedString& inName, const CountedString& name) {
     if (inName.Length != 0 && Equal(name, inName)) return true;
     char z[256];
     ToZ(name, z);
@@ -37,13 +37,13 @@ bool IsInputFile(const CountedString& inName, const CountedString& name) {
         ToZ(inName, in);
         if (DosSameFile(in, z)) return true;
     }
-    return DosHandleIsFile(InFile.Handle, z);
+    return DosHandleIsFile(input.Handle, z);
 }
 
 } // namespace
 
 void ResetFileState(FileConversion& file) {
-    ResetLineEngine();
+    ResetLineEngine(file.InFile, file.OutFile);
     file.UsingTemp = false;
 }
 
@@ -115,9 +115,9 @@ uint16_t ChooseLongOutput(FileConversion& file, const CountedString& outName) {
     const DosAnswer a = DosOpen(z, kOpenWrite);
     if (!a.Failed()) {
         if (IsDevice(a.Value())) {
-            OutFile.Handle = a.Value();
-            OutFile.Mode = StreamMode::Output;
-            OutFile.FillCount = OutFile.ReadIndex = 0;
+            file.OutFile.Handle = a.Value();
+            file.OutFile.Mode = StreamMode::Output;
+            file.OutFile.FillCount = file.OutFile.ReadIndex = 0;
             return 0;
         }
         (void)DosClose(a.Value());
@@ -148,14 +148,14 @@ uint16_t FindReplacedName(const CountedString& outName) {
 // Whether the input is one of the temporary files beside the replaced file, by its name or,
 // for standard input, by its handle: such a file may be the only copy of another one, and it
 // is never converted into a replacement.
-bool InputIsTempFile(const CountedString& inName) {
+bool InputIsTempFile(const TextStream& input, const CountedString& inName) {
     if (inName.Length != 0) return IsTempName(inName);
     for (uint8_t n = 0; n < kTempNames; ++n) {
         CountedString candidate;
         char z[256];
         if (!TempCandidate(ReplacedName, n, candidate)) break;
         ToZ(candidate, z);
-        if (DosHandleIsFile(InFile.Handle, z)) return true;
+        if (DosHandleIsFile(input.Handle, z)) return true;
     }
     return false;
 }
@@ -165,46 +165,46 @@ uint16_t CreateTarget(FileConversion& file, const CountedString& inName,
     if (outName.Length == 0) {
         // Standard input appended to standard output would read its own output without end.
         // Nothing at all goes to that file, not even the messages held for it.
-        if (DosHandlesSameFile(InFile.Handle, kStandardOutput)) {
+        if (DosHandlesSameFile(file.InFile.Handle, kStandardOutput)) {
             ReleaseStandardOutput();
             return kAccessDenied;
         }
-        return CreateOutput(OutFile, outName);
+        return CreateOutput(file.OutFile, outName);
     }
     // The output is never created over the input it reads: the same file under another
     // spelling goes through the temporary file as an in-place conversion does. A device is
     // no file that could be replaced.
-    if (IsInputFile(inName, outName)) {
-        if (IsDevice(InFile.Handle)) return kAccessDenied;
+    if (IsInputFile(file.InFile, inName, outName)) {
+        if (IsDevice(file.InFile.Handle)) return kAccessDenied;
         file.UsingTemp = true;
     } else if (!IsShortName(outName)) {
         if (const uint16_t code = ChooseLongOutput(file, outName)) return code;
         if (!file.UsingTemp) return 0;
     } else {
-        OutputIsNew = CreateNewOutput(OutFile, outName) == 0;
+        OutputIsNew = CreateNewOutput(file.OutFile, outName) == 0;
         if (OutputIsNew) return 0;
-        return CreateOutput(OutFile, outName);
+        return CreateOutput(file.OutFile, outName);
     }
     if (const uint16_t code = FindReplacedName(outName)) return code;
-    if (InputIsTempFile(inName)) return kAccessDenied;
+    if (InputIsTempFile(file.InFile, inName)) return kAccessDenied;
     OutputIsNew = true;
-    return CreateTempBeside(OutFile, ReplacedName, TempPath);
+    return CreateTempBeside(file.OutFile, ReplacedName, TempPath);
 }
 
 } // namespace
 
 void OpenFiles(FileConversion& file, const CountedString& inName, const CountedString& outName) {
-    file.ErrorCode = OpenInput(InFile, inName);
+    file.ErrorCode = OpenInput(file.InFile, inName);
     if (file.ErrorCode != 0) {
         // A long name that the plain open refuses is opened by its short alias.
         CountedString shortName;
         GetShortName(inName, shortName);
-        file.ErrorCode = OpenInput(InFile, shortName);
+        file.ErrorCode = OpenInput(file.InFile, shortName);
     }
     CountedString context;
     ContextFor(context, "Opening ", inName);
     ReportError(file, context);
-    ReadStamp(InFile.Handle);
+    ReadStamp(file.InFile.Handle);
 
     OutputIsNew = false;
     file.ErrorCode = CreateTarget(file, inName, outName);
@@ -213,12 +213,12 @@ void OpenFiles(FileConversion& file, const CountedString& inName, const CountedS
 }
 
 void CloseFiles(FileConversion& file, const CountedString& outName) {
-    FlushOutput(OutFile);
+    FlushOutput(file.OutFile);
     // Only now, with the whole text written, may others read what the run created.
-    if (OutputIsNew) (void)DosInheritPermissions(InFile.Handle, OutFile.Handle);
-    StampAndClose(OutFile.Handle);
-    OutFile.Mode = StreamMode::Closed;
-    CloseInput(InFile);
+    if (OutputIsNew) (void)DosInheritPermissions(file.InFile.Handle, file.OutFile.Handle);
+    StampAndClose(file.OutFile.Handle);
+    file.OutFile.Mode = StreamMode::Closed;
+    CloseInput(file.InFile);
     if (!file.UsingTemp) return;
     const ReplaceResult result = ReplaceFile(TempPath, ReplacedName);
     file.ErrorCode = FileError;

@@ -3,9 +3,13 @@
 
 #include "common/counted_string.h"
 #include "linetidy/settings.h"
+#include "linetidy/text_stream.h"
 
 // The state of the file being converted, owned by ProgramMain and set afresh for each file.
 struct FileConversion {
+    // Their buffers are ProgramMain's too: fixed memory of their own, bound once.
+    TextStream InFile;
+    TextStream OutFile;
     bool UsingTemp;
     // The error for ReportError: 0 none, else a DOS error code of platform/dos_types.h (an
     // open's or create's answer, or FileError after the final rename). The report ends the

@@ -10,6 +10,10 @@
 
 namespace {
 
+// The file conversion's streams, which ResetLineEngine is given for each file.
+TextStream* In;
+TextStream* Out;
+
 // What a line end that spans lines leaves behind, cleared for each file by ResetLineEngine.
 // CRs of the current run of line-end CRs, counted in 32 bits: a run of any length owes its lines.
 uint32_t PendingCR;
@@ -149,7 +153,9 @@ StreamCount PlainRunEnd(const uint8_t* buffer, StreamCount index, StreamCount li
 
 } // namespace
 
-void ResetLineEngine() {
+void ResetLineEngine(TextStream& in, TextStream& out) {
+    In = &in;
+    Out = &out;
     PendingCR = 0;
     AfterLF = false;
     HasHeldChar = false;
@@ -160,8 +166,8 @@ void ResetLineEngine() {
 
 bool AtEnd() {
     // The end-of-file mark ends the input on the raw byte, before any strip.
-    if (InFile.ReadIndex >= InFile.FillCount && !FillInput(InFile)) return true;
-    return InFile.Buffer[InFile.ReadIndex] == kEndOfFile;
+    if (In->ReadIndex >= In->FillCount && !FillInput(*In)) return true;
+    return In->Buffer[In->ReadIndex] == kEndOfFile;
 }
 
 namespace {
@@ -362,18 +368,18 @@ void PassPlainLines() {
                  : LineEndMode == LineEnd::Lf ? kLF
                                               : kCR;
     s.EndLength = LineEndMode == LineEnd::CrLf ? 2 : 1;
-    const uint8_t* const base = InFile.Buffer;
-    const uint8_t* const fill = base + InFile.FillCount;
-    const uint8_t* p = base + InFile.ReadIndex;
-    uint8_t* const outBase = OutFile.Buffer;
-    uint8_t* out = outBase + OutFile.ReadIndex;
+    const uint8_t* const base = In->Buffer;
+    const uint8_t* const fill = base + In->FillCount;
+    const uint8_t* p = base + In->ReadIndex;
+    uint8_t* const outBase = Out->Buffer;
+    uint8_t* out = outBase + Out->ReadIndex;
     const StreamCount room = (s.Tabs ? 8u * s.Width : s.Width) + kOvershoot;
     bool afterLF = AfterLF;
     bool tabbed = false;
     while (p < fill) {
         if (static_cast<StreamCount>(outBase + kStreamBufferSize - out) < room) {
-            OutFile.ReadIndex = static_cast<StreamCount>(out - outBase);
-            FlushOutput(OutFile);
+            Out->ReadIndex = static_cast<StreamCount>(out - outBase);
+            FlushOutput(*Out);
             out = outBase;
         }
         if (afterLF) {
@@ -386,8 +392,8 @@ void PassPlainLines() {
         if (next == nullptr) break;
         p = next;
     }
-    InFile.ReadIndex = static_cast<StreamCount>(p - base);
-    OutFile.ReadIndex = static_cast<StreamCount>(out - outBase);
+    In->ReadIndex = static_cast<StreamCount>(p - base);
+    Out->ReadIndex = static_cast<StreamCount>(out - outBase);
     AfterLF = afterLF;
 }
 
@@ -398,8 +404,8 @@ bool LinesRemain() {
     // ReadLine and WriteLine takes the next one that needs the rules byte by byte.
     PassPlainLines();
     // CRs after an LF line end are ignored; at the end of the input they owe no line.
-    while (AfterLF && !AtEnd() && Mapped[InFile.Buffer[InFile.ReadIndex]] == kCR)
-        ++InFile.ReadIndex;
+    while (AfterLF && !AtEnd() && Mapped[In->Buffer[In->ReadIndex]] == kCR)
+        ++In->ReadIndex;
     return HasHeldChar || ReplayPending() || PendingCR > 1 || !AtEnd();
 }
 
@@ -436,12 +442,12 @@ void ReadRawLine(CountedString& line) {
             c = static_cast<uint8_t>(Replay[ReplayIndex++]);
         } else {
             if (AtEnd()) break;
-            const uint8_t* buffer = InFile.Buffer;
-            const StreamCount index = InFile.ReadIndex;
+            const uint8_t* buffer = In->Buffer;
+            const StreamCount index = In->ReadIndex;
             if (PendingCR == 0 && Plain[buffer[index]]) {
                 // A run of characters that neither end the line nor are dropped goes straight
                 // into the line; the break candidates are looked for only when a wrap needs it.
-                StreamCount limit = InFile.FillCount;
+                StreamCount limit = In->FillCount;
                 if (limit - index > static_cast<StreamCount>(width - length))
                     limit = index + width - length;
                 const StreamCount end = PlainRunEnd(buffer, index, limit);
@@ -449,13 +455,13 @@ void ReadRawLine(CountedString& line) {
                 for (uint16_t i = 0; i < run; ++i)
                     text[length + i] = static_cast<char>(Mapped[buffer[index + i]]);
                 length = static_cast<uint16_t>(length + run);
-                InFile.ReadIndex = end;
+                In->ReadIndex = end;
                 AfterLF = false;
                 wrap = length == width;
                 continue;
             }
             c = Mapped[buffer[index]];
-            InFile.ReadIndex = index + 1;
+            In->ReadIndex = index + 1;
         }
         const Kind kind = KindOf(c);
         if (kind != kReturn && kind != kLineFeed) {
@@ -507,8 +513,8 @@ void ReadLine(CountedString& line) {
 namespace {
 
 void PutByte(uint8_t c) {
-    if (OutFile.ReadIndex == kStreamBufferSize) FlushOutput(OutFile);
-    OutFile.Buffer[OutFile.ReadIndex++] = c;
+    if (Out->ReadIndex == kStreamBufferSize) FlushOutput(*Out);
+    Out->Buffer[Out->ReadIndex++] = c;
 }
 
 } // namespace
@@ -530,9 +536,9 @@ void WriteLine(const CountedString& line) {
             }
         }
     } else {
-        if (kStreamBufferSize - OutFile.ReadIndex < line.Length) FlushOutput(OutFile);
-        __builtin_memcpy(OutFile.Buffer + OutFile.ReadIndex, line.Text, line.Length);
-        OutFile.ReadIndex = static_cast<StreamCount>(OutFile.ReadIndex + line.Length);
+        if (kStreamBufferSize - Out->ReadIndex < line.Length) FlushOutput(*Out);
+        __builtin_memcpy(Out->Buffer + Out->ReadIndex, line.Text, line.Length);
+        Out->ReadIndex = static_cast<StreamCount>(Out->ReadIndex + line.Length);
     }
     if (LineEndMode != LineEnd::Lf) PutByte(kCR);
     if (LineEndMode != LineEnd::Cr) PutByte(kLF);

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "common/counted_string.h"
+#include "linetidy/text_stream.h"
 
-// Clears what a line end that spans lines left behind; a new file starts from nothing.
-void ResetLineEngine();
+// Clears what a line end that spans lines left behind; a new file starts from nothing, read
+// from in and written to out until the next reset.
+void ResetLineEngine(TextStream& in, TextStream& out);
 bool AtEnd();
 // True while a line is still to be delivered. Before it answers, the lines that need only the
-// common steps are converted straight from InFile's buffer into OutFile's, so that the loop of
+// common steps are converted straight from the input's buffer into the
+// output's, so that the loop of
 // ReadLine and WriteLine sees only the lines that need the rules byte by byte; the output is
 // the same as that loop's for every line.
 bool LinesRemain();

@@ -10,9 +10,6 @@
 
 namespace {
 
-alignas(kStreamBufferAlignment) uint8_t InBuffer[kStreamBufferSize];
-alignas(kStreamBufferAlignment) uint8_t OutBuffer[kStreamBufferSize];
-
 // A whole number as the command line writes it: an optional sign and decimal digits, or "$"
 // and hexadecimal digits. False for anything else, also for a number too large to hold.
 bool ParseNumber(const CountedString& text, int32_t& value) {
@@ -168,8 +165,6 @@ void ParseOptions(CommandLine& line, Settings& settings) {
         line.HelpRequested)
         ShowHelp();
 
-    InFile.Buffer = InBuffer;
-    OutFile.Buffer = OutBuffer;
     SaveCurrentDirectory(settings.StartDir);
 
     // Standard input as the input leaves no name to look for in a tree: the walk would take

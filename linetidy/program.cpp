@@ -9,11 +9,22 @@
 #include "linetidy/settings.h"
 #include "platform/dos.h"
 
+namespace {
+
+// The two stream buffers of the run's FileConversion: fixed memory, since on DOS they would
+// not fit on the stack.
+alignas(kStreamBufferAlignment) uint8_t InBuffer[kStreamBufferSize];
+alignas(kStreamBufferAlignment) uint8_t OutBuffer[kStreamBufferSize];
+
+} // namespace
+
 void ProgramMain() {
     // The run's records: every procedure is handed the ones it reads or changes.
     Settings settings;
     RunCounts counts = {0, 0};
-    FileConversion file = {false, 0};
+    FileConversion file = {};
+    file.InFile.Buffer = InBuffer;
+    file.OutFile.Buffer = OutBuffer;
     CommandLine line;
     InitCommandTail(line);
     ParseOptions(line, settings);

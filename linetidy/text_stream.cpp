@@ -5,9 +5,6 @@
 #include "common/standard_output.h"
 #include "platform/dos.h"
 
-TextStream InFile;
-TextStream OutFile;
-
 namespace {
 
 // Binds s to the handle an open or create answered, or closes it: answers the error code.

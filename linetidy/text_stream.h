@@ -19,9 +19,6 @@ struct TextStream {
     bool Ended;            // a read answered no bytes: the input's end, never asked again
 };
 
-extern TextStream InFile;
-extern TextStream OutFile;
-
 // Open and create answer 0, or the DOS error code of the refused request for the caller's
 // error report (the stream is then closed): they never stop the program themselves.
 [[nodiscard]] uint16_t OpenInput(TextStream& s, const CountedString& name);

@@ -17,9 +17,9 @@ uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
 
 TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
     Volume& v = Mount(Volume().File("C:\\WEB\\index page.html", "<p>\r\n"));
-    InFile.Buffer = In;
-    OutFile.Buffer = Out;
-    FileConversion file = {false, 0};
+    FileConversion file = {};
+    file.InFile.Buffer = In;
+    file.OutFile.Buffer = Out;
     OpenFiles(file, Counted("C:\\WEB\\index page.html"), Counted("C:\\WEB\\index page.html"));
     EXPECT_EQ(file.ErrorCode, 0);
     EXPECT_TRUE(file.UsingTemp); // the output is the input: through the temporary file
@@ -51,9 +51,9 @@ TEST(OpenFiles, InPlaceWithoutLongNamesCreatesNewBesideAndErasesAndRenames) {
     // $TEMP.$$$ is a leftover: passed over, never opened.
     Volume& v =
         Mount(Volume().LongNames(false).File("SUB\\A.TXT", "a\r\n").File("SUB\\$TEMP.$$$", "left"));
-    InFile.Buffer = In;
-    OutFile.Buffer = Out;
-    FileConversion file = {false, 0};
+    FileConversion file = {};
+    file.InFile.Buffer = In;
+    file.OutFile.Buffer = Out;
     OpenFiles(file, Counted("SUB\\A.TXT"), Counted("SUB\\A.TXT"));
     EXPECT_EQ(file.ErrorCode, 0);
     EXPECT_TRUE(file.UsingTemp);

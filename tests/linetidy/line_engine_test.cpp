@@ -261,21 +261,21 @@ uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
 std::string Convert(const EngineCase& c, uint32_t readSize, int& reads) {
     Volume& v = Mount(Volume().File("IN.TXT", c.input).ReadsOf(readSize));
     Apply(c.options);
-    InFile.Buffer = In;
-    OutFile.Buffer = Out;
-    (void)OpenInput(InFile, Counted("IN.TXT"));
-    (void)CreateOutput(OutFile, Counted("OUT.TXT"));
-    if (InFile.Mode != StreamMode::Input || OutFile.Mode != StreamMode::Output)
-        return "(not opened)";
-    ResetLineEngine();
+    TextStream input = {}, output = {};
+    input.Buffer = In;
+    output.Buffer = Out;
+    (void)OpenInput(input, Counted("IN.TXT"));
+    (void)CreateOutput(output, Counted("OUT.TXT"));
+    if (input.Mode != StreamMode::Input || output.Mode != StreamMode::Output) return "(not opened)";
+    ResetLineEngine(input, output);
     CountedString line;
     while (LinesRemain()) {
         ReadLine(line);
         WriteLine(line);
     }
-    FlushOutput(OutFile);
-    CloseInput(InFile);
-    (void)DosClose(OutFile.Handle);
+    FlushOutput(output);
+    CloseInput(input);
+    (void)DosClose(output.Handle);
     Apply(Options{});
     reads = v.Asked(Op::Read);
     return v.Bytes("OUT.TXT");
