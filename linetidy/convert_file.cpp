@@ -42,8 +42,8 @@ bool IsInputFile(const TextStream& input, const CountedString& inName, const Cou
 
 } // namespace
 
-void ResetFileState(FileConversion& file) {
-    ResetLineEngine(file.InFile, file.OutFile);
+void ResetFileState(const Settings& settings, FileConversion& file) {
+    ResetLineEngine(settings, file.InFile, file.OutFile);
     file.UsingTemp = false;
 }
 
@@ -234,7 +234,7 @@ void CloseFiles(FileConversion& file, const CountedString& outName) {
 
 void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& file,
                  const CountedString& inName, const CountedString& outName) {
-    ResetFileState(file);
+    ResetFileState(settings, file);
     if (settings.OutputIsConsole && !settings.Quiet) {
         WriteText("Converting ");
         WriteString(inName);

@@ -19,7 +19,7 @@ struct FileConversion {
 
 void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& file,
                  const CountedString& inName, const CountedString& outName);
-void ResetFileState(FileConversion& file);
+void ResetFileState(const Settings& settings, FileConversion& file);
 void OpenFiles(FileConversion& file, const CountedString& inName, const CountedString& outName);
 void CloseFiles(FileConversion& file, const CountedString& outName);
 void ReadStamp(uint16_t handle);

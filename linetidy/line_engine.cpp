@@ -10,9 +10,17 @@
 
 namespace {
 
-// The file conversion's streams, which ResetLineEngine is given for each file.
+// What ResetLineEngine is given for each file: the conversion's streams, and a copy of the
+// options that the engine reads, so that the byte loops read them as plain variables.
 TextStream* In;
 TextStream* Out;
+struct EngineOptions {
+    LineEnd LineEndMode;
+    bool StripHighBit;
+    uint16_t WrapWidth;
+    bool TabsToSpaces;
+};
+EngineOptions Options;
 
 // What a line end that spans lines leaves behind, cleared for each file by ResetLineEngine.
 // CRs of the current run of line-end CRs, counted in 32 bits: a run of any length owes its lines.
@@ -50,13 +58,14 @@ Kind KindOf(uint8_t c) {
 }
 
 void PrepareTables() {
-    if (TablesReady && TablesForStrip == StripHighBit) return;
+    if (TablesReady && TablesForStrip == Options.StripHighBit) return;
     for (uint16_t b = 0; b < 256; ++b) {
-        const uint8_t c = StripHighBit ? static_cast<uint8_t>(b & 0x7F) : static_cast<uint8_t>(b);
+        const uint8_t c =
+            Options.StripHighBit ? static_cast<uint8_t>(b & 0x7F) : static_cast<uint8_t>(b);
         Mapped[b] = c;
         Plain[b] = b != kEndOfFile && KindOf(c) == kOrdinary;
     }
-    TablesForStrip = StripHighBit;
+    TablesForStrip = Options.StripHighBit;
     TablesReady = true;
 }
 
@@ -66,7 +75,7 @@ bool ReplayPending() {
 
 // The characters the strip leaves of a byte: all of them, or bit 7 cleared.
 uint8_t ByteMask() {
-    return StripHighBit ? 0x7F : 0xFF;
+    return Options.StripHighBit ? 0x7F : 0xFF;
 }
 
 // A machine word of bytes. Every byte that can end a line, be dropped or be expanded lies
@@ -77,7 +86,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte of a wo
 
 // The mask of ByteMask() in every byte of a word.
 Word ControlMask() {
-    return StripHighBit ? kOnes * 0x7F : ~static_cast<Word>(0);
+    return Options.StripHighBit ? kOnes * 0x7F : ~static_cast<Word>(0);
 }
 
 Word LoadWord(const uint8_t* p) {
@@ -153,7 +162,11 @@ StreamCount PlainRunEnd(const uint8_t* buffer, StreamCount index, StreamCount li
 
 } // namespace
 
-void ResetLineEngine(TextStream& in, TextStream& out) {
+void ResetLineEngine(const Settings& settings, TextStream& in, TextStream& out) {
+    Options.LineEndMode = settings.LineEndMode;
+    Options.StripHighBit = settings.StripHighBit;
+    Options.WrapWidth = settings.WrapWidth;
+    Options.TabsToSpaces = settings.TabsToSpaces;
     In = &in;
     Out = &out;
     PendingCR = 0;
@@ -362,12 +375,12 @@ void PassPlainLines() {
     PassSettings s;
     s.Mask = ControlMask();
     s.ByteMask = ByteMask();
-    s.Width = WrapWidth;
-    s.Tabs = TabsToSpaces;
-    s.EndBytes = LineEndMode == LineEnd::CrLf ? (kLF << 8 | kCR)
-                 : LineEndMode == LineEnd::Lf ? kLF
-                                              : kCR;
-    s.EndLength = LineEndMode == LineEnd::CrLf ? 2 : 1;
+    s.Width = Options.WrapWidth;
+    s.Tabs = Options.TabsToSpaces;
+    s.EndBytes = Options.LineEndMode == LineEnd::CrLf ? (kLF << 8 | kCR)
+                 : Options.LineEndMode == LineEnd::Lf ? kLF
+                                                      : kCR;
+    s.EndLength = Options.LineEndMode == LineEnd::CrLf ? 2 : 1;
     const uint8_t* const base = In->Buffer;
     const uint8_t* const fill = base + In->FillCount;
     const uint8_t* p = base + In->ReadIndex;
@@ -431,7 +444,7 @@ void KeepForReplay(const char* text, uint16_t cut, uint16_t length) {
 void ReadRawLine(CountedString& line) {
     char* text = line.Text;
     uint16_t length = 0;
-    const uint16_t width = WrapWidth;
+    const uint16_t width = Options.WrapWidth;
     bool wrap = false;
     while (!wrap) {
         uint8_t c;
@@ -520,7 +533,7 @@ void PutByte(uint8_t c) {
 } // namespace
 
 void WriteLine(const CountedString& line) {
-    if (TabsToSpaces) {
+    if (Options.TabsToSpaces) {
         // Expanded while writing, so that no expansion is ever cut short.
         uint16_t column = 0;
         for (uint16_t i = 0; i < line.Length; ++i) {
@@ -540,6 +553,6 @@ void WriteLine(const CountedString& line) {
         __builtin_memcpy(Out->Buffer + Out->ReadIndex, line.Text, line.Length);
         Out->ReadIndex = static_cast<StreamCount>(Out->ReadIndex + line.Length);
     }
-    if (LineEndMode != LineEnd::Lf) PutByte(kCR);
-    if (LineEndMode != LineEnd::Cr) PutByte(kLF);
+    if (Options.LineEndMode != LineEnd::Lf) PutByte(kCR);
+    if (Options.LineEndMode != LineEnd::Cr) PutByte(kLF);
 }

@@ -82,20 +82,20 @@ uint16_t WrapWidthFrom(const CountedString& value) {
 namespace {
 
 void ResetSettings(Settings& settings) {
-    LineEndMode = LineEnd::CrLf;
-    StripHighBit = settings.Quiet = settings.Recurse = TabsToSpaces = false;
+    settings.LineEndMode = LineEnd::CrLf;
+    settings.StripHighBit = settings.Quiet = settings.Recurse = settings.TabsToSpaces = false;
     settings.InName.Length = settings.OutName.Length = 0;
-    WrapWidth = 255;
+    settings.WrapWidth = 255;
 }
 
 void ApplySwitches(const FoundSwitches& found, Settings& settings) {
-    if (found.Unix) LineEndMode = LineEnd::Lf;
-    if (found.Mac) LineEndMode = LineEnd::Cr;
-    StripHighBit = found.StripHighBit;
+    if (found.Unix) settings.LineEndMode = LineEnd::Lf;
+    if (found.Mac) settings.LineEndMode = LineEnd::Cr;
+    settings.StripHighBit = found.StripHighBit;
     settings.Quiet = found.Quiet;
     settings.Recurse = found.Recurse;
-    TabsToSpaces = found.TabsToSpaces;
-    if (found.Wrap) WrapWidth = WrapWidthFrom(found.WrapValue);
+    settings.TabsToSpaces = found.TabsToSpaces;
+    if (found.Wrap) settings.WrapWidth = WrapWidthFrom(found.WrapValue);
 }
 
 // The names table: a redirected stream takes the place of a name, so the words fill the

@@ -11,18 +11,23 @@
 
 namespace {
 
-// The two stream buffers of the run's FileConversion: fixed memory, since on DOS they would
-// not fit on the stack.
+// The run's records, ProgramMain's alone, are kept in fixed memory rather than in its frame: on
+// DOS the stack keeps all its room for the levels of the walk. The two stream buffers of the
+// file conversion are fixed memory too (they would not fit on the stack).
+Settings RunSettings;
+RunCounts Counts;
+FileConversion File;
 alignas(kStreamBufferAlignment) uint8_t InBuffer[kStreamBufferSize];
 alignas(kStreamBufferAlignment) uint8_t OutBuffer[kStreamBufferSize];
 
 } // namespace
 
 void ProgramMain() {
-    // The run's records: every procedure is handed the ones it reads or changes.
-    Settings settings;
-    RunCounts counts = {0, 0};
-    FileConversion file = {};
+    // Every procedure is handed the records that it reads or changes.
+    Settings& settings = RunSettings;
+    RunCounts& counts = Counts;
+    FileConversion& file = File;
+    counts = {0, 0};
     file.InFile.Buffer = InBuffer;
     file.OutFile.Buffer = OutBuffer;
     CommandLine line;

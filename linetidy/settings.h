@@ -5,12 +5,12 @@
 #include "platform/dos_types.h"
 
 // What the command line asked for, read by ParseOptions and only read after it.
-extern LineEnd LineEndMode;
-extern bool StripHighBit;
-extern uint16_t WrapWidth; // always 10 to 255
-extern bool TabsToSpaces;
-
 struct Settings {
+    // The line engine's options, which it takes once per file.
+    LineEnd LineEndMode;
+    bool StripHighBit;
+    uint16_t WrapWidth; // always 10 to 255
+    bool TabsToSpaces;
     bool Quiet;
     bool Recurse;
     bool InputIsConsole;

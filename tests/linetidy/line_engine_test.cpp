@@ -246,12 +246,14 @@ std::vector<CaseGroup> Groups() {
     };
 }
 
-// The converter's settings for one case; the defaults again afterwards.
-void Apply(const Options& o) {
-    LineEndMode = static_cast<LineEnd>(o.end);
-    StripHighBit = o.strip;
-    WrapWidth = o.width;
-    TabsToSpaces = o.tabs;
+// The converter's settings for one case.
+Settings SettingsFor(const Options& o) {
+    Settings settings = {};
+    settings.LineEndMode = static_cast<LineEnd>(o.end);
+    settings.StripHighBit = o.strip;
+    settings.WrapWidth = o.width;
+    settings.TabsToSpaces = o.tabs;
+    return settings;
 }
 
 uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
@@ -260,14 +262,14 @@ uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
 // reads it took.
 std::string Convert(const EngineCase& c, uint32_t readSize, int& reads) {
     Volume& v = Mount(Volume().File("IN.TXT", c.input).ReadsOf(readSize));
-    Apply(c.options);
+    const Settings settings = SettingsFor(c.options);
     TextStream input = {}, output = {};
     input.Buffer = In;
     output.Buffer = Out;
     (void)OpenInput(input, Counted("IN.TXT"));
     (void)CreateOutput(output, Counted("OUT.TXT"));
     if (input.Mode != StreamMode::Input || output.Mode != StreamMode::Output) return "(not opened)";
-    ResetLineEngine(input, output);
+    ResetLineEngine(settings, input, output);
     CountedString line;
     while (LinesRemain()) {
         ReadLine(line);
@@ -276,7 +278,6 @@ std::string Convert(const EngineCase& c, uint32_t readSize, int& reads) {
     FlushOutput(output);
     CloseInput(input);
     (void)DosClose(output.Handle);
-    Apply(Options{});
     reads = v.Asked(Op::Read);
     return v.Bytes("OUT.TXT");
 }

@@ -1,6 +1,0 @@
-#include "linetidy/settings.h"
-
-LineEnd LineEndMode;
-bool StripHighBit;
-uint16_t WrapWidth;
-bool TabsToSpaces;
