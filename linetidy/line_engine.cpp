@@ -387,13 +387,16 @@ void PassPlainLines() {
     uint8_t* const outBase = Out->Buffer;
     uint8_t* out = outBase + Out->ReadIndex;
     const StreamCount room = (s.Tabs ? 8u * s.Width : s.Width) + kOvershoot;
+    // Beyond this a line might not fit: the buffer is written out first. One value for the
+    // loop to hold, not the buffer and the room.
+    const uint8_t* const flushAt = outBase + kStreamBufferSize - room;
     bool afterLF = AfterLF;
     bool tabbed = false;
     while (p < fill) {
-        if (static_cast<StreamCount>(outBase + kStreamBufferSize - out) < room) {
-            Out->ReadIndex = static_cast<StreamCount>(out - outBase);
+        if (out > flushAt) {
+            Out->ReadIndex = static_cast<StreamCount>(out - Out->Buffer);
             FlushOutput(*Out);
-            out = outBase;
+            out = Out->Buffer;
         }
         if (afterLF) {
             // CRs after an LF line end are ignored.
