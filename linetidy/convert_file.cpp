@@ -14,13 +14,6 @@
 
 namespace {
 
-struct FileStamp {
-    uint16_t Time;
-    uint16_t Date;
-    bool Valid; // a stamp that could not be read is never copied
-};
-FileStamp InputStamp;
-
 void ContextFor(CountedString& context, const char* what, const CountedString& name) {
     Assign(context, what);
     AppendString(context, name);
@@ -47,12 +40,12 @@ void ResetFileState(const Settings& settings, FileConversion& file) {
     file.UsingTemp = false;
 }
 
-void ReadStamp(uint16_t handle) {
-    InputStamp.Valid = !DosGetFileTime(handle, InputStamp.Time, InputStamp.Date).Failed();
+void ReadStamp(FileStamp& stamp, uint16_t handle) {
+    stamp.Valid = !DosGetFileTime(handle, stamp.Time, stamp.Date).Failed();
 }
 
-void StampAndClose(uint16_t handle) {
-    if (InputStamp.Valid) (void)DosSetFileTime(handle, InputStamp.Time, InputStamp.Date);
+void StampAndClose(const FileStamp& stamp, uint16_t handle) {
+    if (stamp.Valid) (void)DosSetFileTime(handle, stamp.Time, stamp.Date);
     (void)DosClose(handle);
 }
 
@@ -84,12 +77,6 @@ void ReportError(const FileConversion& file, const CountedString& context) {
 }
 
 namespace {
-
-// Per file: the temporary file's path, the file that it replaces (a link's final file), and
-// whether the output was created by this run (it takes the input's permission bits).
-CountedString TempPath;
-CountedString ReplacedName;
-bool OutputIsNew;
 
 bool IsReadOnlyFile(const CountedString& name) {
     uint16_t attributes = 0;
@@ -131,31 +118,31 @@ uint16_t ChooseLongOutput(FileConversion& file, const CountedString& outName) {
 
 // The file that the temporary file will replace: the output itself, or for a link the file at
 // its end, beside which the temporary file must lie.
-uint16_t FindReplacedName(const CountedString& outName) {
+uint16_t FindReplacedName(FileConversion& file, const CountedString& outName) {
     char z[256], target[256];
     ToZ(outName, z);
     const DosAnswer a = DosLinkTarget(z, target);
     if (!a.Failed()) {
-        ReplacedName.Length = 0;
-        AppendText(ReplacedName, target);
+        file.ReplacedName.Length = 0;
+        AppendText(file.ReplacedName, target);
         return 0;
     }
     if (!a.Is(kLfnNotOffered)) return a.Error();
-    AssignString(ReplacedName, outName);
+    AssignString(file.ReplacedName, outName);
     return 0;
 }
 
 // Whether the input is one of the temporary files beside the replaced file, by its name or,
 // for standard input, by its handle: such a file may be the only copy of another one, and it
 // is never converted into a replacement.
-bool InputIsTempFile(const TextStream& input, const CountedString& inName) {
+bool InputIsTempFile(const FileConversion& file, const CountedString& inName) {
     if (inName.Length != 0) return IsTempName(inName);
     for (uint8_t n = 0; n < kTempNames; ++n) {
         CountedString candidate;
         char z[256];
-        if (!TempCandidate(ReplacedName, n, candidate)) break;
+        if (!TempCandidate(file.ReplacedName, n, candidate)) break;
         ToZ(candidate, z);
-        if (DosHandleIsFile(input.Handle, z)) return true;
+        if (DosHandleIsFile(file.InFile.Handle, z)) return true;
     }
     return false;
 }
@@ -181,14 +168,14 @@ uint16_t CreateTarget(FileConversion& file, const CountedString& inName,
         if (const uint16_t code = ChooseLongOutput(file, outName)) return code;
         if (!file.UsingTemp) return 0;
     } else {
-        OutputIsNew = CreateNewOutput(file.OutFile, outName) == 0;
-        if (OutputIsNew) return 0;
+        file.OutputIsNew = CreateNewOutput(file.OutFile, outName) == 0;
+        if (file.OutputIsNew) return 0;
         return CreateOutput(file.OutFile, outName);
     }
-    if (const uint16_t code = FindReplacedName(outName)) return code;
-    if (InputIsTempFile(file.InFile, inName)) return kAccessDenied;
-    OutputIsNew = true;
-    return CreateTempBeside(file.OutFile, ReplacedName, TempPath);
+    if (const uint16_t code = FindReplacedName(file, outName)) return code;
+    if (InputIsTempFile(file, inName)) return kAccessDenied;
+    file.OutputIsNew = true;
+    return CreateTempBeside(file.OutFile, file.ReplacedName, file.TempPath);
 }
 
 } // namespace
@@ -204,9 +191,9 @@ void OpenFiles(FileConversion& file, const CountedString& inName, const CountedS
     CountedString context;
     ContextFor(context, "Opening ", inName);
     ReportError(file, context);
-    ReadStamp(file.InFile.Handle);
+    ReadStamp(file.InputStamp, file.InFile.Handle);
 
-    OutputIsNew = false;
+    file.OutputIsNew = false;
     file.ErrorCode = CreateTarget(file, inName, outName);
     ContextFor(context, "Opening ", outName);
     ReportError(file, context);
@@ -215,18 +202,18 @@ void OpenFiles(FileConversion& file, const CountedString& inName, const CountedS
 void CloseFiles(FileConversion& file, const CountedString& outName) {
     FlushOutput(file.OutFile);
     // Only now, with the whole text written, may others read what the run created.
-    if (OutputIsNew) (void)DosInheritPermissions(file.InFile.Handle, file.OutFile.Handle);
-    StampAndClose(file.OutFile.Handle);
+    if (file.OutputIsNew) (void)DosInheritPermissions(file.InFile.Handle, file.OutFile.Handle);
+    StampAndClose(file.InputStamp, file.OutFile.Handle);
     file.OutFile.Mode = StreamMode::Closed;
     CloseInput(file.InFile);
     if (!file.UsingTemp) return;
-    const ReplaceResult result = ReplaceFile(TempPath, ReplacedName);
+    const ReplaceResult result = ReplaceFile(file.TempPath, file.ReplacedName);
     file.ErrorCode = FileError;
     // A replacement refused as a whole left the old file as it was: the converted copy goes.
-    if (result == ReplaceResult::Refused) EraseFile(TempPath);
+    if (result == ReplaceResult::Refused) EraseFile(file.TempPath);
     CountedString context;
     Assign(context, "Renaming ");
-    AppendString(context, TempPath);
+    AppendString(context, file.TempPath);
     AppendText(context, " to ");
     AppendString(context, outName);
     ReportError(file, context);

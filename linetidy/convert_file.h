@@ -5,6 +5,13 @@
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
 
+// The input's time and date, copied to the output.
+struct FileStamp {
+    uint16_t Time;
+    uint16_t Date;
+    bool Valid; // a stamp that could not be read is never copied
+};
+
 // The state of the file being converted, owned by ProgramMain and set afresh for each file.
 struct FileConversion {
     // Their buffers are ProgramMain's too: fixed memory of their own, bound once.
@@ -15,6 +22,12 @@ struct FileConversion {
     // open's or create's answer, or FileError after the final rename). The report ends the
     // program with this code as its exit code.
     uint16_t ErrorCode;
+    FileStamp InputStamp;
+    // The temporary file's path, the file that it replaces (a link's final file), and whether
+    // the output was created by this run (it takes the input's permission bits).
+    CountedString TempPath;
+    CountedString ReplacedName;
+    bool OutputIsNew;
 };
 
 void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& file,
@@ -22,7 +35,7 @@ void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& fi
 void ResetFileState(const Settings& settings, FileConversion& file);
 void OpenFiles(FileConversion& file, const CountedString& inName, const CountedString& outName);
 void CloseFiles(FileConversion& file, const CountedString& outName);
-void ReadStamp(uint16_t handle);
-void StampAndClose(uint16_t handle);
+void ReadStamp(FileStamp& stamp, uint16_t handle);
+void StampAndClose(const FileStamp& stamp, uint16_t handle);
 // Returns only when there is no error; otherwise reports it and ends the program.
 void ReportError(const FileConversion& file, const CountedString& context);
