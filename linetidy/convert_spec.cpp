@@ -41,10 +41,12 @@ void WriteDirectoryHeader() {
 // directory, and left through "..", which always leads back to the directory that the name was
 // found in. (A remembered path could not do that everywhere: AH=47h holds at most 64 bytes,
 // and a level that came back to the wrong directory would go on converting there.)
-void WalkLevel(const ConverterRun& run, const CountedString& dir, bool first);
+void WalkLevel(const ConverterRun& run, const CountedString& dir);
 
-// Kept outside the levels: every level of a deep walk costs stack.
+// Kept outside the levels: every level of a deep walk costs stack. The first level's way back
+// is the path of the directory that was current when the walk began.
 CountedString AllEntries;
+CountedString FirstLevelBack;
 
 // Stack a level must find before it goes down: the deepest chain of calls inside one level (a
 // conversion with its paths and names, about 3 KB on DOS) with room left for interrupt handlers.
@@ -64,28 +66,36 @@ void WalkSubdirectories(const ConverterRun& run) {
     ShortSearchRecord shortRecord;
     FindFirstDirectory(AllEntries, kFilesAndDirectories, record, shortRecord);
     while (FileError == 0) {
-        if (IsDirectoryEntry(record)) WalkLevel(run, record.LongName, false);
+        if (IsDirectoryEntry(record)) WalkLevel(run, record.LongName);
         FindNextEntry(record, shortRecord);
     }
     EndSearch(record);
 }
 
-void WalkLevel(const ConverterRun& run, const CountedString& dir, bool first) {
-    // "." and "..", and every other name beginning with a dot, are passed over. So is an empty
-    // name: there is no directory to enter (a start path that could not be made canonical).
-    if (dir.Length == 0 || dir.Text[0] == '.') return;
-    CheckStackRoom(run.Options.StartDir);
-    CountedString back;
-    if (first)
-        SaveCurrentDirectory(back);
-    else
-        Assign(back, "..");
+// "." and "..", and every other name beginning with a dot, are passed over. So is an empty
+// name: there is no directory to enter (a start path that could not be made canonical).
+bool IsPassedOver(const CountedString& dir) {
+    return dir.Length == 0 || dir.Text[0] == '.';
+}
+
+// Enters dir, converts it and walks below it, and goes back through back. Always part of its
+// caller, so that a level of the walk takes no more stack than its own frame.
+[[gnu::always_inline]] inline void Visit(const ConverterRun& run, const CountedString& dir,
+                                         const CountedString& back) {
     if (EnterDirectory(dir) != 0) return;
     if (!run.Options.Quiet) WriteDirectoryHeader();
     ++run.Counts.DirsConverted;
     ConvertSpec(run, run.Options.InName, run.Options.InName);
     WalkSubdirectories(run);
     if (const uint16_t code = EnterDirectory(back)) RunTimeError(code, kSiteDirectory);
+}
+
+void WalkLevel(const ConverterRun& run, const CountedString& dir) {
+    if (IsPassedOver(dir)) return;
+    CheckStackRoom(run.Options.StartDir);
+    CountedString back;
+    Assign(back, "..");
+    Visit(run, dir, back);
 }
 
 } // namespace
@@ -121,5 +131,8 @@ void ConvertSpec(const ConverterRun& run, const CountedString& inName,
 
 void WalkDirectory(const ConverterRun& run, const CountedString& dir) {
     Assign(AllEntries, "*.*");
-    WalkLevel(run, dir, true);
+    if (IsPassedOver(dir)) return;
+    CheckStackRoom(run.Options.StartDir);
+    SaveCurrentDirectory(FirstLevelBack);
+    Visit(run, dir, FirstLevelBack);
 }
