@@ -10,10 +10,9 @@
 void ResetLineEngine(const Settings& settings, TextStream& in, TextStream& out);
 bool AtEnd();
 // True while a line is still to be delivered. Before it answers, the lines that need only the
-// common steps are converted straight from the input's buffer into the
-// output's, so that the loop of
-// ReadLine and WriteLine sees only the lines that need the rules byte by byte; the output is
-// the same as that loop's for every line.
+// common steps are converted straight from the input's buffer into the output's, so that the
+// loop of ReadLine and WriteLine sees only the lines that need the rules byte by byte; the
+// output is the same as that loop's for every line.
 bool LinesRemain();
 void ReadRawLine(CountedString& line);
 void ReadLine(CountedString& line);
