@@ -251,45 +251,34 @@ TEST(Names, ChosenByWhatTheStreamsAre) {
 namespace {
 
 // The keyboard as a shell leaves the terminal: ^Z typed there is the end of the input, as on
-// DOS, not the terminal's suspend key; the line ends typed are the terminal's own.
-TEST(Names, KeyboardEndsAtControlZOnAnOrdinaryTerminal) {
-    TempDir dir;
-    RunRequest r;
-    r.program = LinetidyPath();
-    r.cwd = dir.path();
-    r.in = StdinKind::Console;
-    r.out = StdoutKind::File;
-    r.input = "ab \rcd\x1a\r";
-    r.cookedTerminal = true;
-    r.timeoutSeconds = 10;
-    const RunResult got = RunProgram(r);
-    EXPECT_FALSE(got.timedOut);
-    EXPECT_EQ(got.out, "ab\r\ncd\r\n");
-    EXPECT_EQ(got.err, "");
-    EXPECT_EQ(got.exitCode, 0);
-}
-
-} // namespace
-
-namespace {
-
-// The terminal's own end key (^D at the start of a line) ends the input at once: the end is
-// taken as read, never asked for again, which would leave the program waiting for more ends.
-TEST(Names, KeyboardEndsAtTheTerminalsEndKeyPressedOnce) {
-    TempDir dir;
-    RunRequest r;
-    r.program = LinetidyPath();
-    r.cwd = dir.path();
-    r.in = StdinKind::Console;
-    r.out = StdoutKind::File;
-    r.input = "ab\r\x04";
-    r.cookedTerminal = true;
-    r.timeoutSeconds = 10;
-    const RunResult got = RunProgram(r);
-    EXPECT_FALSE(got.timedOut);
-    EXPECT_EQ(got.out, "ab\r\n");
-    EXPECT_EQ(got.err, "");
-    EXPECT_EQ(got.exitCode, 0);
+// DOS, not the terminal's suspend key; the line ends typed are the terminal's own. The
+// terminal's own end key (^D at the start of a line) ends the input at once: the end is taken as
+// read, never asked for again, which would leave the program waiting for more ends.
+TEST(Names, KeyboardEndsAtControlZOrAtTheTerminalsEndKeyPressedOnce) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string out;
+    } cases[] = {
+        {"ControlZ", "ab \rcd\x1a\r", "ab\r\ncd\r\n"},
+        {"EndKeyOnce", "ab\r\x04", "ab\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        RunRequest r;
+        r.program = LinetidyPath();
+        r.cwd = dir.path();
+        r.in = StdinKind::Console;
+        r.out = StdoutKind::File;
+        r.input = c.typed;
+        r.cookedTerminal = true;
+        r.timeoutSeconds = 10;
+        const RunResult got = RunProgram(r);
+        EXPECT_FALSE(got.timedOut) << c.name;
+        EXPECT_EQ(got.out, c.out) << c.name;
+        EXPECT_EQ(got.err, "") << c.name;
+        EXPECT_EQ(got.exitCode, 0) << c.name;
+    }
 }
 
 } // namespace
