@@ -6,6 +6,7 @@
 #include <random>
 
 #include "program_runner.h"
+#include "tests/support/tab_expansion.h"
 
 namespace {
 
@@ -80,15 +81,7 @@ struct Model {
     }
     // Tabs become blanks to the next multiple of eight columns, after the trim.
     std::string expand(const std::string& line) const {
-        if (!tabs) return line;
-        std::string out;
-        for (char c : line) {
-            if (c == '\t')
-                out.append(8 - out.size() % 8, ' ');
-            else
-                out += c;
-        }
-        return out;
+        return tabs ? ExpandTabsModel(line) : line;
     }
     std::string convert() {
         std::string out;

@@ -15,6 +15,7 @@
 #include "linetidy/text_stream.h"
 #include "tests/support/counted_text.h"
 #include "tests/support/dos_volume.h"
+#include "tests/support/tab_expansion.h"
 
 namespace {
 
@@ -70,14 +71,7 @@ Options StripTabs() {
 
 // Tabs to blanks up to each next multiple of 8, as a line with /T is written.
 std::string Expand(const std::string& line) {
-    std::string out;
-    for (char c : line) {
-        if (c == '\t')
-            out.append(8 - out.size() % 8, ' ');
-        else
-            out += c;
-    }
-    return out;
+    return ExpandTabsModel(line);
 }
 
 // Lines with one or two tabs at every place of a machine word and at every column within a
