@@ -91,5 +91,6 @@ uint16_t StopMessageHandle() {
 
 void DosExit(uint8_t code) {
     HostRestoreTerminal();
+    ReleaseAllReserves();
     _exit(code);
 }
