@@ -1,6 +1,7 @@
-"""LINETIDY.EXE at the limits of a DOS machine, under DOSBox: a full disk and a tree deeper than
-the stack. The host has neither limit, so these compare with the host's conversion of the same
-text, not with a host run.
+"""LINETIDY.EXE at the limits of a DOS machine, under DOSBox: a full disk, a tree deeper than
+the stack, and a command tail whose length byte claims more than the PSP's 127 bytes. The host
+has none of these limits, so these compare with the host's conversion of the same text, not
+with a host run.
 
 usage: linetidy_limits.py DOS_DIR HELPER_DIR HOST_LINETIDY
 """
@@ -34,12 +35,12 @@ def write_temp(data):
 def main():
     global ROOT
     dos_dir, helper_dir, host = sys.argv[1:4]
-    report = dosrun.Report("LINETIDY.EXE at a full disk and a deep tree")
+    report = dosrun.Report("LINETIDY.EXE at a full disk, a deep tree and an overlong tail")
     ROOT = dosrun.temp_root("LTLIM")
     try:
         drive = dosrun.new_drive(ROOT, "C")
         dosrun.install(drive, os.path.join(dos_dir, "LINETIDY.EXE"),
-                       *[os.path.join(helper_dir, h) for h in ("EXITCODE.COM", "SCRDUMP.COM")])
+                       *[os.path.join(helper_dir, h) for h in ("EXITCODE.COM", "SCRDUMP.COM", "LONGTAIL.COM")])
 
         # A 160 KB floppy with a 100 KB file whose CR LF copy cannot fit beside it.
         image = os.path.join(ROOT, "FULL.IMG")
@@ -52,13 +53,16 @@ def main():
 
         tree = {"DEEP\\" + "D\\" * level + "A.TXT": TEXT for level in range(DEPTH)}
         dosrun.write_tree(drive, tree)
+        dosrun.write_tree(drive, {"TAIL\\A.TXT": TEXT})
 
         lines = ["A:", "CLS", dosrun.BIN + "LINETIDY.EXE BIG.TXT",
                  dosrun.BIN + "EXITCODE.COM > C:\\R\\FULL.RC",
                  dosrun.BIN + "SCRDUMP.COM > C:\\R\\FULL.SCR", "C:",
                  "CD \\DEEP", "CLS", dosrun.BIN + "LINETIDY.EXE A.TXT /S /U /Q",
                  dosrun.BIN + "EXITCODE.COM > C:\\R\\DEEP.RC",
-                 dosrun.BIN + "SCRDUMP.COM > C:\\R\\DEEP.SCR", "CD > C:\\R\\DEEP.CWD"]
+                 dosrun.BIN + "SCRDUMP.COM > C:\\R\\DEEP.SCR", "CD > C:\\R\\DEEP.CWD",
+                 "CD \\TAIL", dosrun.BIN + "LONGTAIL.COM " + dosrun.BIN + "LINETIDY.EXE A.TXT",
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\TAIL.RC"]
         dosbox = dosrun.DosBox()
         dosbox.run(drive, lines, before=["imgmount a \"%s\" -t floppy" % image])
 
@@ -94,6 +98,12 @@ def main():
         left = [name for base, _, files in os.walk(os.path.join(drive, "DEEP")) for name in files
                 if name.upper() != "A.TXT"]
         report.check("deep tree", "files besides the inputs", [], left)
+        # The tail's 127 bytes are read, and nothing beyond them: the bytes behind the tail's
+        # copy in memory would make a second name.
+        report.check("long tail", "exit code", 0, dosrun.exit_code(drive, "TAIL.RC"))
+        report.check("long tail", "files", ["A.TXT"], sorted(os.listdir(os.path.join(drive, "TAIL"))))
+        with open(os.path.join(drive, "TAIL", "A.TXT"), "rb") as f:
+            report.check("long tail", "converted in place", host_conversion(host, TEXT, []), f.read())
         print("deepest tree walked: %d levels (0 to %d); level %d stops with 202"
               % (walked, walked - 1, walked))
     finally:
