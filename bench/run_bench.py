@@ -54,10 +54,12 @@ def text_cases(work, lt):
 
     out = shlex.quote(os.path.join(work, "out"))
 
-    def case(title, name, options, yardstick):
+    def case(title, name, options, yardstick, to_file=False):
         src = f(name)
+        # A file to file run writes an output that the converter creates itself.
+        command = "%s %s %s %s.lt > /dev/null" if to_file else "%s %s < %s > %s.lt"
         return title, {
-            "lt": "%s %s < %s > %s.lt" % (lt, options, src, out),
+            "lt": command % (lt, options, src, out),
             "dd": "dd if=%s of=%s.dd bs=1M status=none" % (src, out),
             "tr": "tr -d '\\r' < %s > %s.tr" % (src, out),
             "d2u": "%s < %s > %s.d2u" % (yardstick, src, out),
@@ -65,6 +67,7 @@ def text_cases(work, lt):
 
     return [
         case("CR LF to LF, short lines (/U)", "short_crlf.txt", "/U", "dos2unix"),
+        case("the same, file to file (/U IN OUT)", "short_crlf.txt", "/U", "dos2unix", True),
         case("LF to CR LF, short lines", "short_lf.txt", "", "unix2dos"),
         case("/T /U, short lines with tabs", "tabs_crlf.txt", "/T /U", "dos2unix"),
         case("/W:80 /U, long lines", "long_crlf.txt", "/W:80 /U", "dos2unix"),
