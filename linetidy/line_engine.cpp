@@ -444,72 +444,98 @@ void KeepForReplay(const char* text, uint16_t cut, uint16_t length) {
 
 } // namespace
 
+namespace {
+
+// What a character does to the line being read.
+enum class Effect : uint8_t { Append, Skip, EndLine };
+
+// True when the input goes on with a character that neither ends the line nor is dropped, and
+// nothing held or replayed comes before it: the run from there can be copied whole.
+bool PlainRunAhead() {
+    return !HasHeldChar && !ReplayPending() && PendingCR == 0 && !AtEnd() &&
+           Plain[In->Buffer[In->ReadIndex]];
+}
+
+// Copies that run into the line, up to the width at most; the break candidates are looked for
+// only when a wrap needs them. Answers the line's new length.
+uint16_t CopyPlainRun(char* text, uint16_t length, uint16_t width) {
+    const uint8_t* buffer = In->Buffer;
+    const StreamCount index = In->ReadIndex;
+    StreamCount limit = In->FillCount;
+    if (limit - index > static_cast<StreamCount>(width - length)) limit = index + width - length;
+    const StreamCount end = PlainRunEnd(buffer, index, limit);
+    const uint16_t run = static_cast<uint16_t>(end - index);
+    for (uint16_t i = 0; i < run; ++i)
+        text[length + i] = static_cast<char>(Mapped[buffer[index + i]]);
+    In->ReadIndex = end;
+    AfterLF = false;
+    return static_cast<uint16_t>(length + run);
+}
+
+// The next character: one held back at a line end, else one to replay after a wrap, else the
+// input's next byte as the strip leaves it. False at the input's end.
+bool NextCharacter(uint8_t& c) {
+    if (HasHeldChar) {
+        c = HeldChar;
+        HasHeldChar = false;
+    } else if (ReplayPending()) {
+        c = static_cast<uint8_t>(Replay[ReplayIndex++]);
+    } else {
+        if (AtEnd()) return false;
+        c = Mapped[In->Buffer[In->ReadIndex++]];
+    }
+    return true;
+}
+
+// Counts a character into the line end state and says what it does to the line.
+Effect EffectOf(uint8_t c) {
+    const Kind kind = KindOf(c);
+    if (kind == kLineFeed) {
+        PendingCR = 0;
+        AfterLF = true;
+        return Effect::EndLine;
+    }
+    if (kind == kReturn) {
+        if (!AfterLF) ++PendingCR;
+        return Effect::Skip;
+    }
+    AfterLF = false;
+    if (PendingCR > 0) {
+        // The run of CRs before this character was a line end.
+        HeldChar = c;
+        HasHeldChar = true;
+        return Effect::EndLine;
+    }
+    return kind == kNul ? Effect::Skip : Effect::Append;
+}
+
+// A line that reached the width ends after its break; the characters after it are read again
+// as the next line's start. Without a break candidate the line keeps all its characters.
+void CutAtBreak(char* text, uint16_t& length) {
+    const uint16_t cut = BreakPosition(reinterpret_cast<const uint8_t*>(text), length, 0xFF);
+    if (cut == 0) return;
+    KeepForReplay(text, cut, length);
+    length = cut;
+}
+
+} // namespace
+
 void ReadRawLine(CountedString& line) {
     char* text = line.Text;
     uint16_t length = 0;
     const uint16_t width = Options.WrapWidth;
-    bool wrap = false;
-    while (!wrap) {
-        uint8_t c;
-        if (HasHeldChar) {
-            c = HeldChar;
-            HasHeldChar = false;
-        } else if (ReplayPending()) {
-            c = static_cast<uint8_t>(Replay[ReplayIndex++]);
-        } else {
-            if (AtEnd()) break;
-            const uint8_t* buffer = In->Buffer;
-            const StreamCount index = In->ReadIndex;
-            if (PendingCR == 0 && Plain[buffer[index]]) {
-                // A run of characters that neither end the line nor are dropped goes straight
-                // into the line; the break candidates are looked for only when a wrap needs it.
-                StreamCount limit = In->FillCount;
-                if (limit - index > static_cast<StreamCount>(width - length))
-                    limit = index + width - length;
-                const StreamCount end = PlainRunEnd(buffer, index, limit);
-                const uint16_t run = static_cast<uint16_t>(end - index);
-                for (uint16_t i = 0; i < run; ++i)
-                    text[length + i] = static_cast<char>(Mapped[buffer[index + i]]);
-                length = static_cast<uint16_t>(length + run);
-                In->ReadIndex = end;
-                AfterLF = false;
-                wrap = length == width;
-                continue;
-            }
-            c = Mapped[buffer[index]];
-            In->ReadIndex = index + 1;
-        }
-        const Kind kind = KindOf(c);
-        if (kind != kReturn && kind != kLineFeed) {
-            AfterLF = false;
-            if (PendingCR > 0) {
-                // The run of CRs before this character was a line end.
-                HeldChar = c;
-                HasHeldChar = true;
-                break;
-            }
-        }
-        if (kind == kLineFeed) {
-            PendingCR = 0;
-            AfterLF = true;
-            break;
-        }
-        if (kind == kReturn) {
-            if (!AfterLF) ++PendingCR;
+    while (length < width) {
+        if (PlainRunAhead()) {
+            length = CopyPlainRun(text, length, width);
             continue;
         }
-        if (kind == kNul) continue;
-        text[length++] = static_cast<char>(c);
-        wrap = length == width;
+        uint8_t c;
+        if (!NextCharacter(c)) break;
+        const Effect effect = EffectOf(c);
+        if (effect == Effect::EndLine) break;
+        if (effect == Effect::Append) text[length++] = static_cast<char>(c);
     }
-    if (wrap) {
-        // Without a break candidate the line keeps all its characters: a hard cut.
-        const uint16_t cut = BreakPosition(reinterpret_cast<const uint8_t*>(text), length, 0xFF);
-        if (cut > 0) {
-            KeepForReplay(text, cut, length);
-            length = cut;
-        }
-    }
+    if (length == width) CutAtBreak(text, length);
     line.Length = static_cast<uint8_t>(length);
 }
 
