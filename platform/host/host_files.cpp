@@ -221,8 +221,6 @@ DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
     const timespec stamp = exact ? LastStamp.Exact : UnpackTime(time, date);
     timespec times[2] = {{0, UTIME_OMIT}, stamp};
     HandleChanged(handle);
-    // Giving back reserved space sets the file's time: it is done before the stamp.
-    ReleaseReserve(handle);
     if (futimens(handle, times) != 0) return Fail(kAccessDenied);
     return Ok();
 }

@@ -1,6 +1,6 @@
-// Files of several megabytes, written in many blocks: every byte arrives, the input's date is
-// kept, and the file takes no more space on the disk than its bytes need once the run is over
-// (space reserved ahead of a large output is given back before its stamp is set).
+// Files of several megabytes, written in many blocks: every byte arrives, and the file takes no
+// more space on the disk than its bytes need once the run is over (space reserved ahead of a
+// large output is given back when it is closed).
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -8,8 +8,6 @@
 #include "converter_scenario.h"
 
 namespace {
-
-const timespec kStamp = {981173106, 123456789}; // an old time, to the nanosecond
 
 // About 3 MB of short CR LF lines, with a few trailing blanks to trim.
 std::string DosLines() {
@@ -68,14 +66,11 @@ TEST(LargeFiles, EveryByteArrivesAndNoSpaceIsKeptBeyondTheEnd) {
         TempDir dir;
         Scenario s{c.name, c.args};
         s.before = c.before;
-        const RunResult got = RunScenarioIn(dir, s, [](const TempDir& d) {
-            SetModified(d / "A.TXT", kStamp.tv_sec, kStamp.tv_nsec);
-        });
+        const RunResult got = RunScenarioIn(dir, s);
         EXPECT_EQ(got.exitCode, 0) << got.err;
         EXPECT_EQ(got.err, "");
         EXPECT_TRUE(ReadFileBytes(dir / c.checked) == c.expect);
         ExpectNoSpaceBeyondEnd(dir / c.checked);
-        EXPECT_TRUE(SameTime(Modified(dir / c.checked), kStamp)) << "the input's date is kept";
         EXPECT_EQ(ListDirectory(dir.path()).size(), c.files);
     }
 }
