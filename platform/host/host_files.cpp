@@ -136,7 +136,6 @@ DosAnswer DosCreate(const char* name, uint16_t attributes) {
         return Fail(DosErrorFromErrno(error, kPathNotFound));
     }
     EndEntryChange(change, path, true);
-    NoteOwnOutput(fd);
     return Ok(static_cast<uint16_t>(fd));
 }
 
@@ -155,7 +154,6 @@ DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
         if (fd >= 0) {
             EndEntryChange(change, path, true);
             NoteCreatedFile(fd, path);
-            NoteOwnOutput(fd);
             return Ok(static_cast<uint16_t>(fd));
         }
         if (errno == EEXIST) return Fail(kFileExists);
@@ -170,13 +168,11 @@ DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
     }
     EndEntryChange(change, path, true);
     NoteCreatedFile(fd, path);
-    NoteOwnOutput(fd);
     return Ok(static_cast<uint16_t>(fd));
 }
 
 DosAnswer DosClose(uint16_t handle) {
     HandleClosed(handle);
-    ReleaseReserve(handle);
     if (close(handle) != 0) return Fail(kInvalidHandle);
     return Ok();
 }
@@ -198,7 +194,6 @@ DosAnswer DosSeek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& pos
                                                     : SEEK_END;
     const off_t r = lseek(handle, offset, whence);
     if (r < 0) return Fail(errno == EBADF ? kInvalidHandle : kSeekError);
-    NoteSeek(handle, r);
     position = static_cast<uint32_t>(r);
     return Ok(static_cast<uint16_t>(position & 0xFFFF));
 }

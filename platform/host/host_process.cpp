@@ -91,6 +91,5 @@ uint16_t StopMessageHandle() {
 
 void DosExit(uint8_t code) {
     HostRestoreTerminal();
-    ReleaseAllReserves();
     _exit(code);
 }

@@ -96,15 +96,6 @@ bool OpenAsNoLink(const std::string& path);
 // An entry added, removed or renamed by the host: no handle's fact about that path holds.
 void ForgetPathFacts(const std::string& path);
 
-// Space reserved ahead of a large file the host created itself (host_write_reserve.cpp): noted
-// at the create, asked for before each write, given back at the close and at the exit.
-void NoteOwnOutput(int fd);
-void ReserveAhead(int fd, size_t count);
-void NoteWritten(int fd, size_t count);
-void NoteSeek(int fd, off_t position);
-void ReleaseReserve(int fd);
-void ReleaseAllReserves();
-
 // The host path written as a DOS path: "C:\" and the components joined by backslashes.
 std::string DosPathFromHost(const std::string& hostPath);
 

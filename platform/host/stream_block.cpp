@@ -19,12 +19,10 @@ StreamAnswer StreamRead(uint16_t handle, void* buffer, StreamCount count) {
 StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount count) {
     const char* p = static_cast<const char*>(buffer);
     StreamCount done = 0;
-    ReserveAhead(handle, count);
     while (done < count) {
         const ssize_t n = write(handle, p + done, count - done);
         if (n > 0) {
             HandleChanged(handle);
-            NoteWritten(handle, static_cast<size_t>(n));
             done += static_cast<StreamCount>(n);
             continue;
         }
