@@ -11,7 +11,8 @@ table shows the median over the rounds:
   tr/lt   how many times faster than `tr -d '\\r'` on the same file linetidy is
   d2u/lt  how many times faster than dos2unix (unix2dos for LF in) on the same file
 Walk rows compare `linetidy *.TXT /S /U /Q` with `find | xargs -0 dos2unix -q` (both convert
-in place; after the first round they rewrite LF files as LF). Peak memory is the largest
+in place); before each command the files get their CR LF ends back, outside the timing, so that
+every run converts. Peak memory is the largest
 resident size of linetidy over a 5 MB and a 500 MB input (GNU time, package time).
 """
 import argparse
@@ -96,11 +97,30 @@ def median_ratio(rounds, a, b):
     return statistics.median(r[a] / r[b] for r in rounds)
 
 
-def measure(commands, runs, cwd=None):
+def measure(commands, runs, cwd=None, prepare=None):
     rounds = []
     for _ in range(runs):
-        rounds.append({k: run(c, cwd) for k, c in commands.items()})
+        times = {}
+        for k, c in commands.items():
+            if prepare:
+                prepare()
+            times[k] = run(c, cwd)
+        rounds.append(times)
     return rounds
+
+
+def restore_crlf(folder):
+    """Gives the tree's converted files their CR LF line ends back."""
+    for base, _, names in os.walk(folder):
+        for name in names:
+            if not name.endswith(".TXT"):
+                continue
+            path = os.path.join(base, name)
+            with open(path, "rb") as f:
+                data = f.read()
+            if b"\r\n" not in data:
+                with open(path, "wb") as f:
+                    f.write(data.replace(b"\n", b"\r\n"))
 
 
 def main():
@@ -129,7 +149,7 @@ def main():
             if not os.path.isdir(cwd):
                 continue
             run(commands["lt"], cwd)
-            rounds = measure(commands, max(3, a.runs // 2), cwd)
+            rounds = measure(commands, max(3, a.runs // 2), cwd, lambda: restore_crlf(cwd))
             walls[os.path.basename(cwd)] = statistics.median(r["lt"] for r in rounds)
             print("| %s | %.3f | | | %.1f |" % (
                 title, walls[os.path.basename(cwd)],
