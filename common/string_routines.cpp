@@ -50,6 +50,15 @@ void AppendDecimal(CountedString& s, uint32_t value, uint8_t width) {
         Append(s, digits[--n]);
 }
 
+uint16_t LastPartStart(const CountedString& path) {
+    uint16_t start = 0;
+    for (uint16_t i = 0; i < path.Length; ++i) {
+        const char c = path.Text[i];
+        if (c == '\\' || c == '/' || c == ':') start = static_cast<uint16_t>(i + 1);
+    }
+    return start;
+}
+
 void JustFileName(const CountedString& path, CountedString& out) {
     uint16_t start = path.Length;
     while (start > 0) {

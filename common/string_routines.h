@@ -14,5 +14,7 @@ void ExpandTabs(const CountedString& s, uint8_t width, CountedString& out);
 void HexWord(uint16_t value, CountedString& out);
 // Appends value in decimal, right-aligned with blanks in width columns (more digits widen it).
 void AppendDecimal(CountedString& s, uint32_t value, uint8_t width = 0);
+// Where the last part of a path begins (0-based): after its last "\", "/" or ":".
+uint16_t LastPartStart(const CountedString& path);
 void JustFileName(const CountedString& path, CountedString& out);
 void JustName(const CountedString& path, CountedString& out);

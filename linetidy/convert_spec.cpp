@@ -2,6 +2,7 @@
 
 #include "common/message.h"
 #include "common/runtime_error.h"
+#include "common/string_routines.h"
 #include "lfn/directory_search.h"
 #include "lfn/file_error.h"
 #include "lfn/file_operations.h"
@@ -18,13 +19,8 @@ constexpr uint8_t kFilesAndDirectories = kAttrDirectory;
 
 // The pattern's directory: everything up to and including its last "\", "/" or ":".
 void DirectoryPart(const CountedString& pattern, CountedString& dir) {
-    uint16_t end = 0;
-    for (uint16_t i = 0; i < pattern.Length; ++i) {
-        const char c = pattern.Text[i];
-        if (c == '\\' || c == '/' || c == ':') end = static_cast<uint16_t>(i + 1);
-    }
     dir.Length = 0;
-    AppendBytes(dir, pattern.Text, end);
+    AppendBytes(dir, pattern.Text, LastPartStart(pattern));
 }
 
 void WriteDirectoryHeader() {

@@ -1,26 +1,14 @@
 #include "linetidy/temp_file.h"
 
+#include "common/string_routines.h"
+#include "common/upcase.h"
 #include "platform/dos_types.h"
 
 namespace {
 
-// Where the last part of a path begins: after its last "\", "/" or ":".
-uint16_t LastPartStart(const CountedString& path) {
-    uint16_t start = 0;
-    for (uint16_t i = 0; i < path.Length; ++i) {
-        const char c = path.Text[i];
-        if (c == '\\' || c == '/' || c == ':') start = static_cast<uint16_t>(i + 1);
-    }
-    return start;
-}
-
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 bool SameLetters(const char* text, const char* upper, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i)
-        if (Upper(text[i]) != upper[i]) return false;
+        if (UpcaseChar(text[i]) != upper[i]) return false;
     return true;
 }
 
