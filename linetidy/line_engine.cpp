@@ -449,12 +449,9 @@ namespace {
 // What a character does to the line being read.
 enum class Effect : uint8_t { Append, Skip, EndLine };
 
-// True when the input goes on with a character that neither ends the line nor is dropped, and
-// nothing held or replayed comes before it: the run from there can be copied whole.
-bool PlainRunAhead() {
-    return !HasHeldChar && !ReplayPending() && PendingCR == 0 && !AtEnd() &&
-           Plain[In->Buffer[In->ReadIndex]];
-}
+// What comes next: one character, a run of characters that neither end the line nor are
+// dropped (to be copied whole, nothing of it taken yet), or the input's end.
+enum class Next : uint8_t { Character, PlainRun, End };
 
 // Copies that run into the line, up to the width at most; the break candidates are looked for
 // only when a wrap needs them. Answers the line's new length.
@@ -472,19 +469,24 @@ uint16_t CopyPlainRun(char* text, uint16_t length, uint16_t width) {
     return static_cast<uint16_t>(length + run);
 }
 
-// The next character: one held back at a line end, else one to replay after a wrap, else the
-// input's next byte as the strip leaves it. False at the input's end.
-bool NextCharacter(uint8_t& c) {
+// The next character is one held back at a line end, else one to replay after a wrap, else the
+// input's next byte as the strip leaves it; a run of plain bytes while no CR is pending.
+Next TakeNext(uint8_t& c) {
     if (HasHeldChar) {
         c = HeldChar;
         HasHeldChar = false;
-    } else if (ReplayPending()) {
-        c = static_cast<uint8_t>(Replay[ReplayIndex++]);
-    } else {
-        if (AtEnd()) return false;
-        c = Mapped[In->Buffer[In->ReadIndex++]];
+        return Next::Character;
     }
-    return true;
+    if (ReplayPending()) {
+        c = static_cast<uint8_t>(Replay[ReplayIndex++]);
+        return Next::Character;
+    }
+    if (AtEnd()) return Next::End;
+    const uint8_t raw = In->Buffer[In->ReadIndex];
+    if (PendingCR == 0 && Plain[raw]) return Next::PlainRun;
+    c = Mapped[raw];
+    ++In->ReadIndex;
+    return Next::Character;
 }
 
 // Counts a character into the line end state and says what it does to the line.
@@ -525,12 +527,13 @@ void ReadRawLine(CountedString& line) {
     uint16_t length = 0;
     const uint16_t width = Options.WrapWidth;
     while (length < width) {
-        if (PlainRunAhead()) {
+        uint8_t c;
+        const Next next = TakeNext(c);
+        if (next == Next::End) break;
+        if (next == Next::PlainRun) {
             length = CopyPlainRun(text, length, width);
             continue;
         }
-        uint8_t c;
-        if (!NextCharacter(c)) break;
         const Effect effect = EffectOf(c);
         if (effect == Effect::EndLine) break;
         if (effect == Effect::Append) text[length++] = static_cast<char>(c);
