@@ -57,10 +57,15 @@ def text_cases(work, lt):
 
     def case(title, name, options, yardstick, to_file=False):
         src = f(name)
-        # A file to file run writes an output that the converter creates itself.
-        command = "%s %s %s %s.lt > /dev/null" if to_file else "%s %s < %s > %s.lt"
+        if to_file:
+            # The converter creates its output itself. Names relative to the work directory
+            # serve every build, also one that reads a leading "/" as a switch.
+            command = "cd %s && %s %s %s out.lt > /dev/null" % (
+                shlex.quote(work), lt, options, shlex.quote(name))
+        else:
+            command = "%s %s < %s > %s.lt" % (lt, options, src, out)
         return title, {
-            "lt": command % (lt, options, src, out),
+            "lt": command,
             "dd": "dd if=%s of=%s.dd bs=1M status=none" % (src, out),
             "tr": "tr -d '\\r' < %s > %s.tr" % (src, out),
             "d2u": "%s < %s > %s.d2u" % (yardstick, src, out),
