@@ -9,6 +9,7 @@ uint16_t FileError;
 namespace {
 
 constexpr uint16_t kShortPathMax = 79;
+constexpr uint16_t kShortDirectoryMax = 3 + 63;
 
 } // namespace
 
@@ -71,10 +72,10 @@ void EraseFile(const CountedString& path) {
     AssignString(copy, path);
     SlashesToBackslashes(copy);
     FileError = LfnDelete(copy, 1, 0x00, kAttrReadOnlyHiddenSystem);
-    if (FileError == kAccessDenied) {
-        FileError = LfnSetAttr(copy, 0);
+    // A read-only file is erased once its attributes are cleared; where they cannot be, the
+    // refusal stands.
+    if (FileError == kAccessDenied && LfnSetAttr(copy, 0) == 0)
         FileError = LfnDelete(copy, 1, 0x00, kAttrReadOnlyHiddenSystem);
-    }
     // Done, or the long-name service knows no such file: then there is nothing to erase, and
     // no other name is tried.
     if (FileError == 0 || FileError == kFileNotFound || FileError == kPathNotFound) return;
@@ -93,10 +94,8 @@ void EraseFile(const CountedString& path) {
     char z[256];
     ToZ(name, z);
     FileError = DosDelete(z).Error();
-    if (FileError == kAccessDenied) {
-        SetFileAttr(name, 0);
+    if (FileError == kAccessDenied && !DosSetAttributes(z, 0).Failed())
         FileError = DosDelete(z).Error();
-    }
 }
 
 void RenameStep(const CountedString& oldName, const CountedString& newName) {
@@ -161,6 +160,12 @@ void CurrentDir(CountedString& result) {
         AppendText(result, dir);
     }
     FileError = 0;
+}
+
+uint16_t DirectoryPathRoom() {
+    CountedString dot, path;
+    Assign(dot, ".");
+    return LfnLongPath(true, dot, path) == 0 ? kCountedMax : kShortDirectoryMax;
 }
 
 void GetShortName(const CountedString& path, CountedString& result) {

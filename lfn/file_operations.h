@@ -18,4 +18,7 @@ void RenameFile(const CountedString& oldName, const CountedString& newName);
 enum class ReplaceResult : uint8_t { Replaced, Refused, Failed };
 ReplaceResult ReplaceFile(const CountedString& newFile, const CountedString& oldFile);
 void CurrentDir(CountedString& result);
+// The longest full path of a directory that the system can name: 255 bytes where it offers
+// long names, else the drive, ":\" and the 63 bytes that AH=47h holds.
+uint16_t DirectoryPathRoom();
 void GetShortName(const CountedString& path, CountedString& result);

@@ -38,37 +38,40 @@ bool IsInputFile(const TextStream& input, const CountedString& inName, const Cou
 void ResetFileState(const Settings& settings, FileConversion& file) {
     ResetLineEngine(settings, file.InFile, file.OutFile);
     file.UsingTemp = false;
+    file.Unnamed = false;
 }
 
 void ReadStamp(FileStamp& stamp, uint16_t handle) {
     stamp.Valid = !DosGetFileTime(handle, stamp.Time, stamp.Date).Failed();
 }
 
-void StampAndClose(const FileStamp& stamp, uint16_t handle) {
-    if (stamp.Valid) (void)DosSetFileTime(handle, stamp.Time, stamp.Date);
-    (void)DosClose(handle);
-}
-
 void ReportError(const FileConversion& file, const CountedString& context) {
     if (file.ErrorCode == 0) return;
-    FlushMessages();
-    WriteErrorText("\r\nError: ");
+    const char* text = nullptr;
     switch (file.ErrorCode) {
     case kFileNotFound:
-        WriteErrorText("File not Found");
+        text = "File not Found";
         break;
     case kPathNotFound:
-        WriteErrorText("Directory not Found");
+        text = "Directory not Found";
         break;
     case kAccessDenied:
-        WriteErrorText("Access Denied");
+        text = "Access Denied";
         break;
-    default: {
+    }
+    ReportFailure(file, text, context);
+}
+
+void ReportFailure(const FileConversion& file, const char* text, const CountedString& context) {
+    FlushMessages();
+    WriteErrorText("\r\nError: ");
+    if (text != nullptr) {
+        WriteErrorText(text);
+    } else {
         CountedString number;
         number.Length = 0;
         AppendDecimal(number, file.ErrorCode);
         WriteErrorString(number);
-    }
     }
     WriteErrorText(" while ");
     WriteErrorString(context);
@@ -92,28 +95,32 @@ bool IsDevice(uint16_t handle) {
     return !DosDeviceInfo(handle, info).Failed() && (info & kDeviceInfoIsDevice) != 0;
 }
 
-// A long output name is written through the temporary file and renamed, unless it names a
-// device, which is written as the stream it is (it can never be replaced). Answers 0 and the
-// choice, or the code for the error report (a read-only file is refused as its direct creation
-// would refuse it; the erase before the rename would otherwise clear its attribute).
-uint16_t ChooseLongOutput(FileConversion& file, const CountedString& outName) {
+// What a named output other than the input is: missing (a new file), a device (written as the
+// stream it is, never replaced), or a file that a temporary file will replace, so that the old
+// text stays whole until the new one is. Answers 0 or the code for the error report: a
+// read-only file is refused (the erase before the rename would otherwise clear it), asked by
+// its attribute, since not every system refuses to open one for writing.
+enum class OutputKind : uint8_t { Missing, Device, File };
+
+uint16_t ProbeOutput(FileConversion& file, const CountedString& outName, OutputKind& kind) {
     char z[256];
     ToZ(outName, z);
     const DosAnswer a = DosOpen(z, kOpenWrite);
-    if (!a.Failed()) {
-        if (IsDevice(a.Value())) {
-            file.OutFile.Handle = a.Value();
-            file.OutFile.Mode = StreamMode::Output;
-            file.OutFile.FillCount = file.OutFile.ReadIndex = 0;
-            return 0;
-        }
-        (void)DosClose(a.Value());
-    } else if (!a.Is(kFileNotFound)) {
-        return a.Error();
+    if (a.Is(kFileNotFound)) {
+        kind = OutputKind::Missing;
+        return 0;
     }
-    if (IsReadOnlyFile(outName)) return kAccessDenied;
-    file.UsingTemp = true;
-    return 0;
+    if (a.Failed()) return a.Error();
+    if (IsDevice(a.Value())) {
+        file.OutFile.Handle = a.Value();
+        file.OutFile.Mode = StreamMode::Output;
+        file.OutFile.FillCount = file.OutFile.ReadIndex = 0;
+        kind = OutputKind::Device;
+        return 0;
+    }
+    (void)DosClose(a.Value()); // opened only to be looked at; nothing was written
+    kind = OutputKind::File;
+    return IsReadOnlyFile(outName) ? kAccessDenied : 0;
 }
 
 // The file that the temporary file will replace: the output itself, or for a link the file at
@@ -137,7 +144,7 @@ uint16_t FindReplacedName(FileConversion& file, const CountedString& outName) {
 // is never converted into a replacement.
 bool InputIsTempFile(const FileConversion& file, const CountedString& inName) {
     if (inName.Length != 0) return IsTempName(inName);
-    for (uint8_t n = 0; n < kTempNames; ++n) {
+    for (uint16_t n = 0; n < kTempNames; ++n) {
         CountedString candidate;
         char z[256];
         if (!TempCandidate(file.ReplacedName, n, candidate)) break;
@@ -145,6 +152,34 @@ bool InputIsTempFile(const FileConversion& file, const CountedString& inName) {
         if (DosHandleIsFile(file.InFile.Handle, z)) return true;
     }
     return false;
+}
+
+uint16_t CreateReplacement(FileConversion& file, const CountedString& inName,
+                           const CountedString& outName) {
+    file.UsingTemp = true;
+    if (const uint16_t code = FindReplacedName(file, outName)) return code;
+    if (InputIsTempFile(file, inName)) return kAccessDenied;
+    file.OutputIsNew = true;
+    const uint16_t code = CreateTempBeside(file.OutFile, file.ReplacedName, file.TempPath);
+    file.Unnamed = code == 0 && file.TempPath.Length == 0;
+    return code;
+}
+
+// A new file under a short name is created as itself (unnamed until its end where the system
+// allows), and a new long name through the temporary file, as a short-name system can give a
+// long name only by a rename. A name that is taken meanwhile is replaced as an existing one.
+uint16_t CreateNewFile(FileConversion& file, const CountedString& inName,
+                       const CountedString& outName) {
+    if (!IsShortName(outName)) return CreateReplacement(file, inName, outName);
+    file.OutputIsNew = true;
+    uint16_t code = CreateUnnamedOutput(file.OutFile, outName);
+    if (code == 0) {
+        file.Unnamed = true;
+        return 0;
+    }
+    if (code == kLfnNotOffered) code = CreateNewOutput(file.OutFile, outName);
+    if (code != kFileExists) return code;
+    return CreateReplacement(file, inName, outName);
 }
 
 uint16_t CreateTarget(FileConversion& file, const CountedString& inName,
@@ -163,19 +198,27 @@ uint16_t CreateTarget(FileConversion& file, const CountedString& inName,
     // no file that could be replaced.
     if (IsInputFile(file.InFile, inName, outName)) {
         if (IsDevice(file.InFile.Handle)) return kAccessDenied;
-        file.UsingTemp = true;
-    } else if (!IsShortName(outName)) {
-        if (const uint16_t code = ChooseLongOutput(file, outName)) return code;
-        if (!file.UsingTemp) return 0;
-    } else {
-        file.OutputIsNew = CreateNewOutput(file.OutFile, outName) == 0;
-        if (file.OutputIsNew) return 0;
-        return CreateOutput(file.OutFile, outName);
+        return CreateReplacement(file, inName, outName);
     }
-    if (const uint16_t code = FindReplacedName(file, outName)) return code;
-    if (InputIsTempFile(file, inName)) return kAccessDenied;
-    file.OutputIsNew = true;
-    return CreateTempBeside(file.OutFile, file.ReplacedName, file.TempPath);
+    OutputKind kind = OutputKind::Missing;
+    if (const uint16_t code = ProbeOutput(file, outName, kind)) return code;
+    if (kind == OutputKind::Device) return 0;
+    if (kind == OutputKind::Missing) return CreateNewFile(file, inName, outName);
+    return CreateReplacement(file, inName, outName);
+}
+
+// The unnamed output gets its name: a new output its own (where that is taken meanwhile, it
+// replaces what holds it), a replacement the first free temporary name beside the file.
+uint16_t NameOutput(FileConversion& file, const CountedString& outName) {
+    if (!file.UsingTemp) {
+        char z[256];
+        ToZ(outName, z);
+        const DosAnswer a = DosNameUnnamed(file.OutFile.Handle, z);
+        if (!a.Is(kFileExists)) return a.Error();
+        file.UsingTemp = true;
+        if (const uint16_t code = FindReplacedName(file, outName)) return code;
+    }
+    return NameTempBeside(file.OutFile.Handle, file.ReplacedName, file.TempPath);
 }
 
 } // namespace
@@ -203,14 +246,26 @@ void CloseFiles(FileConversion& file, const CountedString& outName) {
     FlushOutput(file.OutFile);
     // Only now, with the whole text written, may others read what the run created.
     if (file.OutputIsNew) (void)DosInheritPermissions(file.InFile.Handle, file.OutFile.Handle);
-    StampAndClose(file.InputStamp, file.OutFile.Handle);
-    file.OutFile.Mode = StreamMode::Closed;
+    if (file.InputStamp.Valid)
+        (void)DosSetFileTime(file.OutFile.Handle, file.InputStamp.Time, file.InputStamp.Date);
+    if (file.Unnamed) {
+        file.ErrorCode = NameOutput(file, outName);
+        CountedString context;
+        ContextFor(context, "Opening ", outName);
+        ReportError(file, context);
+    }
+    // A close can report a write that failed late: nothing is replaced after it.
+    CloseOutput(file.OutFile);
     CloseInput(file.InFile);
-    if (!file.UsingTemp) return;
+    if (!file.UsingTemp) {
+        KeepOutput();
+        return;
+    }
     const ReplaceResult result = ReplaceFile(file.TempPath, file.ReplacedName);
     file.ErrorCode = FileError;
-    // A replacement refused as a whole left the old file as it was: the converted copy goes.
-    if (result == ReplaceResult::Refused) EraseFile(file.TempPath);
+    // A replacement refused as a whole left the old file as it was, and the report's end
+    // erases the converted copy. Where the old file was erased first, the copy is all there is.
+    if (result != ReplaceResult::Refused) KeepOutput();
     CountedString context;
     Assign(context, "Renaming ");
     AppendString(context, file.TempPath);

@@ -18,13 +18,16 @@ struct FileConversion {
     TextStream InFile;
     TextStream OutFile;
     bool UsingTemp;
+    // The output has no name yet (the system's unnamed file): it is named at its end.
+    bool Unnamed;
     // The error for ReportError: 0 none, else a DOS error code of platform/dos_types.h (an
     // open's or create's answer, or FileError after the final rename). The report ends the
     // program with this code as its exit code.
     uint16_t ErrorCode;
     FileStamp InputStamp;
-    // The temporary file's path, the file that it replaces (a link's final file), and whether
-    // the output was created by this run (it takes the input's permission bits).
+    // The temporary file's path (empty while the file is unnamed), the file that it replaces (a
+    // link's final file), and whether the output was created by this run (it takes the input's
+    // permission bits).
     CountedString TempPath;
     CountedString ReplacedName;
     bool OutputIsNew;
@@ -36,6 +39,8 @@ void ResetFileState(const Settings& settings, FileConversion& file);
 void OpenFiles(FileConversion& file, const CountedString& inName, const CountedString& outName);
 void CloseFiles(FileConversion& file, const CountedString& outName);
 void ReadStamp(FileStamp& stamp, uint16_t handle);
-void StampAndClose(const FileStamp& stamp, uint16_t handle);
 // Returns only when there is no error; otherwise reports it and ends the program.
 void ReportError(const FileConversion& file, const CountedString& context);
+// Reports the error file.ErrorCode with its text (nullptr: the number) and ends the program.
+[[noreturn]] void ReportFailure(const FileConversion& file, const char* text,
+                                const CountedString& context);

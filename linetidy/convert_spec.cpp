@@ -23,9 +23,8 @@ void DirectoryPart(const CountedString& pattern, CountedString& dir) {
     AppendBytes(dir, pattern.Text, LastPartStart(pattern));
 }
 
-void WriteDirectoryHeader() {
-    CountedString here;
-    CurrentDir(here);
+// The long path of the directory a level has entered, and the header that names it.
+void WriteDirectoryHeader(const CountedString& here) {
     WriteLineEnd();
     WriteText("Converting Directory: ");
     WriteString(here);
@@ -33,16 +32,17 @@ void WriteDirectoryHeader() {
     WriteLineEnd();
 }
 
-// One level of the walk below the first: entered by the bare name of an entry of the current
-// directory, and left through "..", which always leads back to the directory that the name was
-// found in. (A remembered path could not do that everywhere: AH=47h holds at most 64 bytes,
-// and a level that came back to the wrong directory would go on converting there.)
-void WalkLevel(const ConverterRun& run, const CountedString& dir);
+// One level of the walk below the first: entered by the bare name of an entry that the search
+// of the current directory delivered, and left for the directory it was entered from (by ".."
+// on DOS, through the handle the system kept where it keeps one).
+void WalkLevel(const ConverterRun& run, const CountedString& dir, uint16_t pathLength);
 
 // Kept outside the levels: every level of a deep walk costs stack. The first level's way back
 // is the path of the directory that was current when the walk began.
 CountedString AllEntries;
 CountedString FirstLevelBack;
+CountedString LevelBack;
+uint16_t PathRoom;
 
 // Stack a level must find before it goes down: the deepest chain of calls inside one level (a
 // conversion with its paths and names, about 3 KB on DOS) with room left for interrupt handlers.
@@ -57,12 +57,36 @@ void CheckStackRoom(const CountedString& startDir) {
     RunTimeError(kStackOverflow, kSiteStack);
 }
 
-void WalkSubdirectories(const ConverterRun& run) {
+// A directory whose full path would pass what the system can name (255 bytes, 66 without long
+// names) cannot be walked: the walk ends there, back in the start directory, after the files
+// it converted, and says which directory it did not walk. Apart from the level, so that its
+// strings never stay on the stack below it.
+[[gnu::noinline]] [[noreturn]] void PathTooLong(const ConverterRun& run, const CountedString& dir) {
+    CountedString here, context;
+    CurrentDir(here);
+    Assign(context, "Entering ");
+    AppendString(context, dir);
+    AppendText(context, " in ");
+    AppendString(context, here);
+    (void)EnterDirectory(run.Options.StartDir);
+    run.File.ErrorCode = kPathNotFound;
+    ReportFailure(run.File, "Path too long", context);
+}
+
+// The header of the directory just entered, unless quiet: answers the length of its path.
+[[gnu::noinline]] uint16_t ShowDirectory(const ConverterRun& run) {
+    CountedString here;
+    CurrentDir(here);
+    if (!run.Options.Quiet) WriteDirectoryHeader(here);
+    return here.Length;
+}
+
+void WalkSubdirectories(const ConverterRun& run, uint16_t pathLength) {
     FindRecord record;
     ShortSearchRecord shortRecord;
     FindFirstDirectory(AllEntries, kFilesAndDirectories, record, shortRecord);
     while (FileError == 0) {
-        if (IsDirectoryEntry(record)) WalkLevel(run, record.LongName);
+        if (IsDirectoryEntry(record)) WalkLevel(run, record.LongName, pathLength);
         FindNextEntry(record, shortRecord);
     }
     EndSearch(record);
@@ -74,24 +98,31 @@ bool IsPassedOver(const CountedString& dir) {
     return dir.Length == 0 || dir.Text[0] == '.';
 }
 
-// Enters dir, converts it and walks below it, and goes back through back. Always part of its
-// caller, so that a level of the walk takes no more stack than its own frame.
-[[gnu::always_inline]] inline void Visit(const ConverterRun& run, const CountedString& dir,
-                                         const CountedString& back) {
-    if (EnterDirectory(dir) != 0) return;
-    if (!run.Options.Quiet) WriteDirectoryHeader();
+// Converts the directory just entered and walks below it. Always part of its caller, so that a
+// level of the walk takes no more stack than its own frame.
+[[gnu::always_inline]] inline void ConvertHere(const ConverterRun& run, uint16_t pathLength) {
+    if (!run.Options.Quiet || pathLength == 0) pathLength = ShowDirectory(run);
     ++run.Counts.DirsConverted;
     ConvertSpec(run, run.Options.InName, run.Options.InName);
-    WalkSubdirectories(run);
-    if (const uint16_t code = EnterDirectory(back)) RunTimeError(code, kSiteDirectory);
+    WalkSubdirectories(run, pathLength);
 }
 
-void WalkLevel(const ConverterRun& run, const CountedString& dir) {
+void WalkLevel(const ConverterRun& run, const CountedString& dir, uint16_t pathLength) {
     if (IsPassedOver(dir)) return;
+    if (pathLength + 1u + dir.Length > PathRoom) PathTooLong(run, dir);
     CheckStackRoom(run.Options.StartDir);
-    CountedString back;
-    Assign(back, "..");
-    Visit(run, dir, back);
+    if (EnterWalkLevel(dir, true) != 0) return;
+    ConvertHere(run, run.Options.Quiet ? static_cast<uint16_t>(pathLength + 1 + dir.Length) : 0);
+    if (const uint16_t code = LeaveWalkLevel(LevelBack)) RunTimeError(code, kSiteDirectory);
+}
+
+// Network names (UNC, NetWare's server/volume:) and a bare drive are reached by their
+// canonical form; any other start is entered as the name wrote it.
+bool EnteredAsWritten(const CountedString& start) {
+    if (start.Length >= 2 && start.Text[0] == '\\' && start.Text[1] == '\\') return false;
+    if (start.Length == 2 && start.Text[1] == ':') return false;
+    const uint8_t colon = FindChar(start, ':');
+    return colon == 0 || colon == 2;
 }
 
 } // namespace
@@ -127,8 +158,18 @@ void ConvertSpec(const ConverterRun& run, const CountedString& inName,
 
 void WalkDirectory(const ConverterRun& run, const CountedString& dir) {
     Assign(AllEntries, "*.*");
+    Assign(LevelBack, "..");
+    PathRoom = DirectoryPathRoom();
     if (IsPassedOver(dir)) return;
     CheckStackRoom(run.Options.StartDir);
+    const CountedString& start = run.Options.WalkStart;
+    // A walk of the current directory starts where it is: nothing to look up or go back to.
+    if (start.Length == 0) {
+        ConvertHere(run, 0);
+        return;
+    }
     SaveCurrentDirectory(FirstLevelBack);
-    Visit(run, dir, FirstLevelBack);
+    if (EnterWalkLevel(EnteredAsWritten(start) ? start : dir, false) != 0) return;
+    ConvertHere(run, 0);
+    if (const uint16_t code = LeaveWalkLevel(FirstLevelBack)) RunTimeError(code, kSiteDirectory);
 }

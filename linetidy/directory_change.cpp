@@ -15,23 +15,48 @@ void SaveCurrentDirectory(CountedString& dir) {
     }
 }
 
-uint16_t EnterDirectory(const CountedString& dir) {
-    if (dir.Length >= 2 && dir.Text[1] == ':') {
-        char letter = dir.Text[0];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
-        const uint8_t drive = static_cast<uint8_t>(letter - 'A');
-        (void)DosSelectDrive(drive);
-        if (DosCurrentDrive() != drive) return kInvalidDrive;
-    }
+namespace {
+
+// Selects the drive a path begins with ("D:..."): false when it did not become current.
+bool SelectDriveOf(const CountedString& dir) {
+    if (dir.Length < 2 || dir.Text[1] != ':') return true;
+    char letter = dir.Text[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+    const uint8_t drive = static_cast<uint8_t>(letter - 'A');
+    (void)DosSelectDrive(drive);
+    return DosCurrentDrive() == drive;
+}
+
+// Changes into dir by `change`, and where that fails under long names by the directory's short
+// alias: the plain request knows short names only, so a directory such as "Program Files" is
+// entered by its alias, as a long-named input is opened; else the walk would pass over every
+// long-named directory without a word.
+template <typename Change> uint16_t ChangeInto(const CountedString& dir, Change change) {
     char z[256];
     ToZ(dir, z);
-    const DosAnswer a = DosChangeDirectory(z);
+    const DosAnswer a = change(z);
     if (!a.Failed()) return 0;
-    // The plain request knows short names only, so under long names a directory such as
-    // "Program Files" is entered by its short alias, as a long-named input is opened; else
-    // the walk would pass over every long-named directory without a word.
     CountedString alias;
     if (LfnShortPath(true, dir, alias) != 0 || Equal(alias, dir)) return a.Error();
     ToZ(alias, z);
-    return DosChangeDirectory(z).Failed() ? a.Error() : 0;
+    return change(z).Failed() ? a.Error() : 0;
+}
+
+} // namespace
+
+uint16_t EnterDirectory(const CountedString& dir) {
+    if (!SelectDriveOf(dir)) return kInvalidDrive;
+    return ChangeInto(dir, [](const char* z) { return DosChangeDirectory(z); });
+}
+
+uint16_t EnterWalkLevel(const CountedString& dir, bool found) {
+    if (!found && !SelectDriveOf(dir)) return kInvalidDrive;
+    return ChangeInto(dir, [found](const char* z) { return DosEnterDirectory(z, found); });
+}
+
+uint16_t LeaveWalkLevel(const CountedString& back) {
+    if (!SelectDriveOf(back)) return kInvalidDrive;
+    char z[256];
+    ToZ(back, z);
+    return DosLeaveDirectory(z).Error();
 }

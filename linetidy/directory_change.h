@@ -6,3 +6,8 @@
 void SaveCurrentDirectory(CountedString& dir);
 // 0 when dir became current; else the DOS error (15 when its drive could not be selected).
 uint16_t EnterDirectory(const CountedString& dir);
+// A level of the directory walk: entered by a name that the search of the current directory
+// delivered (found) or by the path the walk starts from, and left for the directory that was
+// current before it (`back`: ".." below the first level, the saved directory at the first).
+uint16_t EnterWalkLevel(const CountedString& dir, bool found);
+uint16_t LeaveWalkLevel(const CountedString& back);

@@ -3,6 +3,7 @@
 #include "common/command_tail.h"
 #include "common/console.h"
 #include "common/message.h"
+#include "common/string_routines.h"
 #include "lfn/full_path.h"
 #include "linetidy/directory_change.h"
 #include "linetidy/settings.h"
@@ -121,6 +122,15 @@ void AssignNames(const CountedString& tail, Settings& settings) {
 // For /S: InName becomes the pattern alone and WalkRoot the canonical directory it lies in.
 void SplitWalkStart(Settings& settings) {
     CountedString& inName = settings.InName;
+    settings.WalkStart.Length = 0;
+    AppendBytes(settings.WalkStart, inName.Text, LastPartStart(inName));
+    // The directory part without its last separator, except for a root ("\", "C:\") or a
+    // bare drive ("C:", that drive's current directory).
+    CountedString& start = settings.WalkStart;
+    if (start.Length > 1 &&
+        (start.Text[start.Length - 1] == '\\' || start.Text[start.Length - 1] == '/') &&
+        start.Text[start.Length - 2] != ':')
+        --start.Length;
     CountedString full;
     FullPath(inName, full);
     AssignString(inName, full);

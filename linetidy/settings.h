@@ -19,6 +19,11 @@ struct Settings {
     CountedString OutName; // empty: standard output
     CountedString StartDir;
     CountedString WalkRoot;
+    // The walk's first directory as the name gave it: empty for the current directory, which
+    // the walk starts in without looking it up again (its letter case is its own, and its
+    // parents need not be listable); otherwise entered by this text, with WalkRoot, the
+    // canonical form, for the network names that only it can reach.
+    CountedString WalkStart;
 };
 
 // What the run has done, for the summary at its end.

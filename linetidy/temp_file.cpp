@@ -2,7 +2,7 @@
 
 #include "common/string_routines.h"
 #include "common/upcase.h"
-#include "platform/dos_types.h"
+#include "platform/dos.h"
 
 namespace {
 
@@ -12,34 +12,57 @@ bool SameLetters(const char* text, const char* upper, uint16_t count) {
     return true;
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 } // namespace
 
 bool IsTempName(const CountedString& path) {
     const uint16_t start = LastPartStart(path);
     const char* name = path.Text + start;
     const uint16_t length = static_cast<uint16_t>(path.Length - start);
-    if (length == 9) return SameLetters(name, "$TEMP.$$$", 9);
-    if (length != 10 || name[5] < '1' || name[5] > '9') return false;
-    return SameLetters(name, "$TEMP", 5) && SameLetters(name + 6, ".$$$", 4);
+    if (length < 9 || length > 12) return false;
+    const uint16_t digits = static_cast<uint16_t>(length - 9);
+    if (!SameLetters(name, "$TEMP", 5) || !SameLetters(name + 5 + digits, ".$$$", 4)) return false;
+    // "$TEMP0.$$$" or "$TEMP01.$$$" is no name the program makes.
+    if (digits > 0 && name[5] == '0') return false;
+    for (uint16_t i = 0; i < digits; ++i)
+        if (!IsDigit(name[5 + i])) return false;
+    return true;
 }
 
-bool TempCandidate(const CountedString& target, uint8_t n, CountedString& path) {
+bool TempCandidate(const CountedString& target, uint16_t n, CountedString& path) {
     const uint16_t dir = LastPartStart(target);
-    const uint16_t nameLength = n == 0 ? 9 : 10;
-    if (dir + nameLength > kCountedMax) return false;
+    const uint16_t digits = n == 0 ? 0 : n < 10 ? 1 : n < 100 ? 2 : 3;
+    if (dir + 9 + digits > kCountedMax) return false;
     path.Length = 0;
     AppendBytes(path, target.Text, dir);
     AppendText(path, "$TEMP");
-    if (n != 0) Append(path, static_cast<char>('0' + n));
+    if (n != 0) AppendDecimal(path, n);
     AppendText(path, ".$$$");
     return true;
 }
 
 uint16_t CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path) {
-    for (uint8_t n = 0; n < kTempNames; ++n) {
+    path.Length = 0;
+    const uint16_t unnamed = CreateUnnamedOutput(s, target);
+    if (unnamed != kLfnNotOffered) return unnamed;
+    for (uint16_t n = 0; n < kTempNames; ++n) {
         if (!TempCandidate(target, n, path)) return kPathNotFound;
         const uint16_t code = CreateNewOutput(s, path);
         if (code != kFileExists) return code;
+    }
+    return kFileExists;
+}
+
+uint16_t NameTempBeside(uint16_t handle, const CountedString& target, CountedString& path) {
+    for (uint16_t n = 0; n < kTempNames; ++n) {
+        if (!TempCandidate(target, n, path)) return kPathNotFound;
+        char z[256];
+        ToZ(path, z);
+        const DosAnswer a = DosNameUnnamed(handle, z);
+        if (!a.Is(kFileExists)) return a.Error();
     }
     return kFileExists;
 }

@@ -57,7 +57,22 @@ uint16_t CreateNewOutput(TextStream& s, const CountedString& name) {
     uint16_t taken = 0;
     DosAnswer a = DosLfnOpenCreate(z, kOpenWrite, 0, kLfnCreateMissing, taken);
     if (a.Is(kLfnNotOffered)) a = DosCreateNew(z, 0);
+    if (!a.Failed()) DosHoldNewFile(a.Value(), z);
     return Bind(s, a, StreamMode::Output);
+}
+
+uint16_t CreateUnnamedOutput(TextStream& s, const CountedString& beside) {
+    s.FillCount = 0;
+    s.ReadIndex = 0;
+    char z[256];
+    ToZ(beside, z);
+    const DosAnswer a = DosCreateUnnamed(z);
+    if (!a.Failed()) DosHoldNewFile(a.Value(), nullptr);
+    return Bind(s, a, StreamMode::Output);
+}
+
+void KeepOutput() {
+    DosReleaseNewFile();
 }
 
 bool FillInput(TextStream& s) {
@@ -79,6 +94,12 @@ void FlushOutput(TextStream& s) {
     const StreamAnswer a = StreamWrite(s.Handle, s.Buffer, count);
     if (a.Carry) RunTimeError(static_cast<uint16_t>(a.Count), kSiteWrite);
     if (a.Count != count) RunTimeError(kDiskWriteError, kSiteWrite);
+}
+
+void CloseOutput(TextStream& s) {
+    s.Mode = StreamMode::Closed;
+    const DosAnswer a = DosClose(s.Handle);
+    if (a.Failed()) RunTimeError(a.Error(), kSiteClose);
 }
 
 void CloseInput(TextStream& s) {

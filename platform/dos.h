@@ -61,6 +61,20 @@ DosAnswer DosLinkTarget(const char* name, char* target);
 // file it was made from (fromHandle), or the usual bits of a new file when that is no regular
 // file. A system without permission bits answers Carry with AX=7100h.
 DosAnswer DosInheritPermissions(uint16_t fromHandle, uint16_t toHandle);
+// A file with no name yet, open for writing in the directory of `beside` (its directory part
+// is used) and readable by its owner alone: a kill at any moment leaves nothing of it behind.
+// DosNameUnnamed gives it a name before it is closed. A system without such files answers Carry
+// with AX=7100h, and the caller creates a named file instead.
+DosAnswer DosCreateUnnamed(const char* beside);
+// Gives the unnamed file open on handle the name `name`, in the directory it was made in, only
+// where no entry of that name exists (80 otherwise). The file stays open.
+DosAnswer DosNameUnnamed(uint16_t handle, const char* name);
+// The file the program is writing and has not finished (a new output or a temporary file; name
+// nullptr for an unnamed one): every end of the program while it is held closes and erases it,
+// be it the run-time stop, an error report or, on the host, SIGINT, SIGTERM or SIGHUP. One file
+// is held at a time; a later hold takes the place of the earlier. Releasing it keeps the file.
+void DosHoldNewFile(uint16_t handle, const char* name);
+void DosReleaseNewFile();
 // Whether two open handles are one file (standard input redirected from the file that
 // standard output appends to). A platform that cannot tell answers false.
 bool DosHandlesSameFile(uint16_t a, uint16_t b);
@@ -76,6 +90,15 @@ uint8_t DosCurrentDrive();                                // AH=19h: AL, 0 = A
 uint8_t DosSelectDrive(uint8_t drive);                    // AH=0Eh, DL 0 = A: AL = drives
 DosAnswer DosCurrentDirectory(uint8_t drive, char* path); // AH=47h, DL 1 = A; 64-byte buffer
 DosAnswer DosChangeDirectory(const char* path);           // AH=3Bh
+// A level of the directory walk: enters a directory (AH=3Bh), a subdirectory of the current
+// one that a search has just delivered (found) or the path the walk starts from. The host opens
+// it by handle and keeps the directory it came from; a found entry that is a link, or no longer
+// a directory, is refused (3).
+DosAnswer DosEnterDirectory(const char* path, bool found);
+// Back to the directory that was current before the last DosEnterDirectory that has not been
+// left: AH=3Bh with `back` (".." below the first level, the saved path at the first) on DOS; the
+// host returns through the handle it kept, whatever `back` says.
+DosAnswer DosLeaveDirectory(const char* back);
 // AH=60h: the canonical name into 128 bytes. Carry and AX as the call leaves them (AL 3 or 15
 // is a failure even where a system leaves the carry alone).
 DosAnswer DosTrueName(const char* path, char* canonical);

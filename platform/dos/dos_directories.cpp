@@ -28,6 +28,15 @@ DosAnswer DosChangeDirectory(const char* path) {
     return Int21(r);
 }
 
+// A walk level is entered and left by path: DOS keeps no handle on a directory.
+DosAnswer DosEnterDirectory(const char* path, bool) {
+    return DosChangeDirectory(path);
+}
+
+DosAnswer DosLeaveDirectory(const char* back) {
+    return DosChangeDirectory(back);
+}
+
 DosAnswer DosTrueName(const char* path, char* canonical) {
     DosRegisters r = Request(0x6000);
     r.Si = Near(path);

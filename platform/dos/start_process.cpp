@@ -3,6 +3,7 @@
 // program ends through AH=4Ch.
 #include "platform/dos.h"
 #include "platform/dos/dos_memory.h"
+#include "platform/dos/dos_new_file.h"
 #include "platform/dos/dos_registers.h"
 #include "platform/dos/far_memory.h"
 
@@ -119,6 +120,7 @@ uint16_t DosProgramParagraphs() {
 }
 
 void DosExit(uint8_t code) {
+    DiscardHeldFile();
     DosRegisters r = Request(static_cast<uint16_t>(0x4C00 | code));
     CallInt21(&r);
     __builtin_unreachable();

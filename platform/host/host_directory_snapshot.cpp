@@ -7,9 +7,9 @@
 // - Device nodes, FIFOs and sockets are never offered, nor names DOS cannot write down (one
 //   holding a backslash, or one that would not fit a 255-byte path after the pattern's
 //   directory), so wildcards and walks pass over them.
-// - Names beginning with "." (other than "." and "..") are hidden. Symbolic links to
-//   directories are left out of every search, as find leaves them unfollowed, so a walk can
-//   never loop; links to files count as files.
+// - Names beginning with "." (other than "." and "..") are hidden. Symbolic links are left out
+//   of every search, as dos2unix passes over them: a wildcard or a walk converts only what lies
+//   in its own directories, and a walk can never loop.
 // - The short-name search sees only names that are valid 8.3 names, upper-cased as a FAT
 //   directory holds them: the host keeps no 8.3 aliases, so a long name has no short form and
 //   a short search passes it over, as a DOS without long names never shows it.
@@ -33,10 +33,8 @@ uint8_t EntryAttributes(const std::string& dir, const std::string& name, bool& u
     usable = false;
     const std::string path = dir + name;
     if (lstat(path.c_str(), &st) != 0) return 0;
-    if (S_ISLNK(st.st_mode)) {
-        if (stat(path.c_str(), &st) != 0) return 0; // a dangling link
-        if (S_ISDIR(st.st_mode)) return 0;
-    }
+    // A link is no file of the directory's own: its target may lie anywhere.
+    if (S_ISLNK(st.st_mode)) return 0;
     // Devices, FIFOs and sockets are no files to convert: opening one could block or replace
     // it, so no search offers them.
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return 0;

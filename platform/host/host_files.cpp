@@ -98,6 +98,7 @@ DosAnswer DosOpen(const char* name, uint8_t mode) {
     }
     const LastPart part = access == kOpenRead ? LastPart::Input : LastPart::MustExist;
     if (uint16_t e = ResolveDosPath(name, part, path, look)) return Fail(e);
+    if (!HostFollowAllowed(path)) return Fail(kAccessDenied);
     if (access == kOpenRead && OpenToRead(path, true, answer, error)) return answer;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Fail(DosErrorFromErrno(errno));

@@ -83,6 +83,13 @@ bool HandleStat(int fd, struct stat& st) {
     return true;
 }
 
+bool HandlePath(int fd, std::string& path) {
+    const HandleFacts* f = FactsOf(fd, false);
+    if (f == nullptr || f->Path.empty()) return false;
+    path = f->Path;
+    return true;
+}
+
 bool HandleKind(int fd, mode_t& kind) {
     const HandleFacts* f = FactsOf(fd, false);
     if (f != nullptr && f->KindKnown) {
@@ -118,7 +125,7 @@ void HandleClosed(int fd) {
 
 bool OpenAsNoLink(const std::string& path) {
     for (const HandleFacts& f : Facts)
-        if (f.NotLink && f.Path == path) return true;
+        if (f.NotLink && !f.Path.empty() && f.Path == path) return true;
     return false;
 }
 

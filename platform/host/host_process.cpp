@@ -90,6 +90,7 @@ uint16_t StopMessageHandle() {
 }
 
 void DosExit(uint8_t code) {
+    HostDiscardHeldFile();
     HostRestoreTerminal();
     _exit(code);
 }

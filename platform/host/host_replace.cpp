@@ -34,6 +34,7 @@ uint16_t FinalFile(std::string& path, PathLook& look) {
     if (!look.Seen && lstat(path.c_str(), &look.St) != 0) return 0;
     look.Seen = true;
     if (!S_ISLNK(look.St.st_mode)) return 0;
+    if (!HostFollowAllowed(path)) return kAccessDenied;
     char* real = realpath(path.c_str(), nullptr);
     if (real == nullptr)
         return errno == ENOENT ? kFileNotFound : DosErrorFromErrno(errno, kPathNotFound);

@@ -87,6 +87,8 @@ DosAnswer HostRenameEntry(const std::string& from, const std::string& to);
 void NoteOpenedHandle(int fd, const struct stat& st, const std::string& path, bool notLink);
 void NoteCreatedFile(int fd, const std::string& path);
 bool HandleStat(int fd, struct stat& st);
+// The path a handle was created or named under by the program (empty for an unnamed file).
+bool HandlePath(int fd, std::string& path);
 bool HandleKind(int fd, mode_t& kind);
 bool HandleIdentity(int fd, dev_t& device, ino_t& inode, mode_t& kind);
 void HandleChanged(int fd);
@@ -95,6 +97,10 @@ void HandleClosed(int fd);
 bool OpenAsNoLink(const std::string& path);
 // An entry added, removed or renamed by the host: no handle's fact about that path holds.
 void ForgetPathFacts(const std::string& path);
+
+// Whether the links at the end of a path may be followed: none in a sticky world-writable
+// directory belongs to another user than the program's and the directory's owner.
+bool HostFollowAllowed(const std::string& path);
 
 // The host path written as a DOS path: "C:\" and the components joined by backslashes.
 std::string DosPathFromHost(const std::string& hostPath);
@@ -131,6 +137,12 @@ bool HostInForeground(int fd);
 struct termios;
 bool HostChangeTerminal(int fd, const termios& changed, const termios& saved);
 void HostUndoTerminal();
+// SIGINT, SIGTERM and SIGHUP end the program as they would, after putting the terminal back and
+// erasing the file the program held unfinished (a signal the program was started to ignore
+// stays ignored). Set once, at the first need.
+void HostCatchEndSignals();
+// Closes and erases the file held by DosHoldNewFile, if any: safe inside a signal handler.
+void HostDiscardHeldFile();
 
 // Whether the host program said that this standard stream counts as the console (a name was
 // given on the command line): the device information then says so.

@@ -36,6 +36,7 @@ void PutAllBack() {
 }
 
 void EndBySignal(int signal) {
+    HostDiscardHeldFile();
     PutAllBack();
     ::signal(signal, SIG_DFL);
     raise(signal);
@@ -58,6 +59,10 @@ bool SuspendKeyAdjusted;
 
 } // namespace
 
+void HostCatchEndSignals() {
+    if (!HandlersSet) SetHandlers();
+}
+
 bool HostInForeground(int fd) {
     const pid_t group = tcgetpgrp(fd);
     return group >= 0 && group == getpgrp();
@@ -65,7 +70,7 @@ bool HostInForeground(int fd) {
 
 bool HostChangeTerminal(int fd, const termios& changed, const termios& saved) {
     if (Depth >= kMaxChanges || !HostInForeground(fd)) return false;
-    if (!HandlersSet) SetHandlers();
+    HostCatchEndSignals();
     // Recorded before the change, so that a signal in between still puts it back.
     Changes[Depth] = Change{fd, saved};
     Depth = Depth + 1;

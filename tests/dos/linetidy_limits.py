@@ -1,5 +1,5 @@
 """LINETIDY.EXE at the limits of a DOS machine, under DOSBox: a full disk, a tree deeper than
-the stack, and a command tail whose length byte claims more than the PSP's 127 bytes. The host
+a DOS path can name, and a command tail whose length byte claims more than the PSP's 127 bytes. The host
 has none of these limits, so these compare with the host's conversion of the same text, not
 with a host run.
 
@@ -15,7 +15,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dosrun  # noqa: E402
 
 TEXT = b"one  \r\ntwo\rthree\nfour\n\rfive\r\r\nsix\t\ttab \x00nul\r\n"
-DEPTH = 36  # more levels than the stack allows, fewer than DOSBox's 80-byte paths allow
+DEPTH = 36  # more levels than a DOS path can name, fewer than DOSBox's 80-byte paths allow
+# C:\DEEP and a "\D" a level: the deepest directory whose path DOS can name (the drive, ":\"
+# and 63 bytes) is level 29.
+NAMED = 30
 
 
 def host_conversion(host, data, words):
@@ -76,11 +79,14 @@ def main():
         with open(kept, "rb") as f:
             report.check("full disk", "input", big, f.read())
 
-        # The deep tree: converted down to some level, untouched below it, ended by 202 back
-        # in the start directory.
-        report.check("deep tree", "exit code", 202, dosrun.exit_code(drive, "DEEP.RC"))
+        # The deep tree: converted down to the deepest level DOS can name, untouched below it,
+        # ended by one line naming the first directory not walked, back in the start directory.
+        report.check("deep tree", "exit code", 3, dosrun.exit_code(drive, "DEEP.RC"))
         screen = dosrun.screen_lines(dosrun.result(drive, "DEEP.SCR") or b"")
-        report.check("deep tree", "screen", ["", "Runtime error 202 at 0000:0080."], screen)
+        # The line is longer than the screen is wide: its rows are joined again.
+        report.check("deep tree", "screen",
+                     ["", "", "Error: Path too long while Entering D in C:\\DEEP" + "\\D" * (NAMED - 1)],
+                     screen[:2] + ["".join(screen[2:])])
         report.check("deep tree", "current directory", b"C:\\DEEP\r\n",
                      dosrun.result(drive, "DEEP.CWD"))
         converted = host_conversion(host, TEXT, ["/U"])
@@ -94,7 +100,7 @@ def main():
         walked = states.count("converted")
         report.check("deep tree", "levels", ["converted"] * walked + ["untouched"] * (DEPTH - walked),
                      states)
-        report.check("deep tree", "some levels walked", True, walked >= 20)
+        report.check("deep tree", "levels walked", NAMED, walked)
         left = [name for base, _, files in os.walk(os.path.join(drive, "DEEP")) for name in files
                 if name.upper() != "A.TXT"]
         report.check("deep tree", "files besides the inputs", [], left)
@@ -104,7 +110,7 @@ def main():
         report.check("long tail", "files", ["A.TXT"], sorted(os.listdir(os.path.join(drive, "TAIL"))))
         with open(os.path.join(drive, "TAIL", "A.TXT"), "rb") as f:
             report.check("long tail", "converted in place", host_conversion(host, TEXT, []), f.read())
-        print("deepest tree walked: %d levels (0 to %d); level %d stops with 202"
+        print("deepest tree walked: %d levels (0 to %d); level %d is too long a path"
               % (walked, walked - 1, walked))
     finally:
         if not os.environ.get("LT_KEEP"):

@@ -403,30 +403,17 @@ TEST(ConvertFile, InPlaceInSubdirectoryLandsThere) {
     EXPECT_EQ(DirectoryFiles(dir / "SUB"), (Files{{"A.TXT", "one\ntwo\nthree\n"}}));
 }
 
-// Whether an output name is an 8.3 name decides whether an existing output is written over
-// directly or replaced by the temporary file: a second name of the old output (a hard link)
-// shows the converted text in the first case and keeps the old text in the second.
-TEST(ConvertFile, OnlyEightDotThreeNamesAreCreatedDirectly) {
-    struct Name {
-        const char* name;
-        bool shortName;
-    };
-    for (const Name& n : std::vector<Name>{{"README.TXT", true},
-                                           {"ABCDEFGH", true},
-                                           {"A.B.C", true},
-                                           {"readme.txt", true},
-                                           {"LONGFILENAME.TXT", false},
-                                           {"ABCDEFGHI", false},
-                                           {"ABCDEFGHI.TX", false},
-                                           {"NOTES.HTML", false}}) {
-        Scenario s{n.name, {"A.TXT", n.name}};
-        s.before = {{"A.TXT", kText}, {n.name, "old\n"}};
-        s.expectOut = Progress("A.TXT", n.name);
-        s.after = {
-            {"A.TXT", kText}, {n.name, kConverted}, {"SECOND", n.shortName ? kConverted : "old\n"}};
-        const std::string name = n.name;
-        CheckScenario(
-            s, [name](const TempDir& d) { link((d / name).c_str(), (d / "SECOND").c_str()); });
+// An existing output is replaced by the converted text, never written over: a second name of
+// the old output (a hard link) keeps the old text, whatever kind of name the output has.
+TEST(ConvertFile, AnExistingOutputIsReplacedNeverWrittenOver) {
+    for (const char* name : {"README.TXT", "ABCDEFGH", "A.B.C", "readme.txt", "LONGFILENAME.TXT",
+                             "ABCDEFGHI", "ABCDEFGHI.TX", "NOTES.HTML"}) {
+        Scenario s{name, {"A.TXT", name}};
+        s.before = {{"A.TXT", kText}, {name, "old\n"}};
+        s.expectOut = Progress("A.TXT", name);
+        s.after = {{"A.TXT", kText}, {name, kConverted}, {"SECOND", "old\n"}};
+        const std::string n = name;
+        CheckScenario(s, [n](const TempDir& d) { link((d / n).c_str(), (d / "SECOND").c_str()); });
     }
 }
 

@@ -82,9 +82,11 @@ Files AllTempNamesTaken() {
 }
 
 // What is under a temporary name is never opened: leftovers stay byte for byte, a planted link
-// is never followed, and when every name is taken nothing is written at all.
+// is never followed, and ten leftovers still leave the run names enough.
 TEST(ReplaceFile, WhatHoldsATemporaryNameIsNeverTouched) {
     Files allTaken = AllTempNamesTaken();
+    Files allTakenConverted = allTaken;
+    allTakenConverted["A.TXT"] = kConverted;
     CheckCases({
         {{"LeftoversOfEveryCase",
           {"A.TXT"},
@@ -96,16 +98,16 @@ TEST(ReplaceFile, WhatHoldsATemporaryNameIsNeverTouched) {
           "",
           0,
           {{"A.TXT", kConverted}, {"$temp.$$$", kLeftover}, {"$Temp1.$$$", kLeftover + "1"}}}},
-        {{"EveryNameTaken",
+        {{"TenLeftoversLeaveNamesEnough",
           {"A.TXT"},
           StdinKind::Console,
           StdoutKind::Console,
           "",
           allTaken,
           Progress("A.TXT"),
-          "\r\nError: 80 while Opening A.TXT\r\n",
-          80,
-          allTaken}},
+          "",
+          0,
+          allTakenConverted}},
         {{"PlantedLinkToAnotherFile",
           {"A.TXT"},
           StdinKind::Console,
@@ -158,6 +160,7 @@ TEST(ReplaceFile, TwoInPlaceRunsInOneDirectoryAtOnce) {
         WriteFileBytes(dir / "B.TXT", kText);
         chmod((dir / "A.TXT").c_str(), 0644);
         const RunResult got = RunShellLine(dir,
+                                           "export DOSHOST_UNNAMED=off\n"
                                            "\"$LT\" A.TXT /Q </dev/tty >/dev/tty & a=$!\n"
                                            "while [ ! -e '$TEMP.$$$' ] && kill -0 $a; do :; done\n"
                                            "kill -STOP $a\n"

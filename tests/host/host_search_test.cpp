@@ -115,14 +115,12 @@ class HostSearchTest : public ::testing::Test {
 
 TEST_F(HostSearchTest, TheLongSearchDeliversHostNamesInOrderAndHidesDotNames) {
     if (!HostLongNamesOffered()) GTEST_SKIP() << "long names are switched off";
-    EXPECT_EQ(Long("*.TXT", 0x00), (Names{"B.TXT", "Long file name.txt", "a.txt", "link.txt"}));
+    EXPECT_EQ(Long("*.TXT", 0x00), (Names{"B.TXT", "Long file name.txt", "a.txt"}));
     EXPECT_EQ(lastCode, 18);
-    EXPECT_EQ(Long("*.TXT", 0x10),
-              (Names{"B.TXT", "Long file name.txt", "OLD.TXT", "a.txt", "link.txt"}));
-    EXPECT_EQ(Long("*.TXT", 0x02),
-              (Names{".hidden.txt", "B.TXT", "Long file name.txt", "a.txt", "link.txt"}));
+    EXPECT_EQ(Long("*.TXT", 0x10), (Names{"B.TXT", "Long file name.txt", "OLD.TXT", "a.txt"}));
+    EXPECT_EQ(Long("*.TXT", 0x02), (Names{".hidden.txt", "B.TXT", "Long file name.txt", "a.txt"}));
     EXPECT_EQ(Long("*.*", 0x10), (Names{".", "..", "B.TXT", "Long file name.txt", "NOEXT",
-                                        "OLD.TXT", "a.txt", "link.txt", "sub", "x.TEXT"}));
+                                        "OLD.TXT", "a.txt", "sub", "x.TEXT"}));
     EXPECT_EQ(Long("*.NONE", 0x10), Names{});
     EXPECT_EQ(lastCode, 2);
     EXPECT_EQ(Long("nodir\\*.*", 0x10), Names{});
@@ -175,10 +173,9 @@ TEST_F(HostSearchTest, OpenLongSearchesAreLimitedUntilTheyAreClosed) {
 }
 
 TEST_F(HostSearchTest, TheShortSearchSeesOnly83NamesInUpperCase) {
-    EXPECT_EQ(Short("*.TXT", 0x00), (Names{"A.TXT", "B.TXT", "LINK.TXT"}));
+    EXPECT_EQ(Short("*.TXT", 0x00), (Names{"A.TXT", "B.TXT"}));
     EXPECT_EQ(lastCode, 18);
-    EXPECT_EQ(Short("*.*", 0x10),
-              (Names{".", "..", "A.TXT", "B.TXT", "LINK.TXT", "NOEXT", "OLD.TXT", "SUB"}));
+    EXPECT_EQ(Short("*.*", 0x10), (Names{".", "..", "A.TXT", "B.TXT", "NOEXT", "OLD.TXT", "SUB"}));
     // DOS matching: "*" alone stands for names without an extension ("." and ".." have none).
     EXPECT_EQ(Short("*", 0x10), (Names{".", "..", "NOEXT", "SUB"}));
     EXPECT_EQ(Short("*", 0x00), (Names{"NOEXT"}));
@@ -202,9 +199,9 @@ TEST_F(HostSearchTest, SearchesThroughTheServicesFallBackWhenLongNamesAreOff) {
         FindNextEntry(record, shortRecord);
     }
     if (HostLongNamesOffered())
-        EXPECT_EQ(names, (Names{"B.TXT", "Long file name.txt", "a.txt", "link.txt"}));
+        EXPECT_EQ(names, (Names{"B.TXT", "Long file name.txt", "a.txt"}));
     else
-        EXPECT_EQ(names, (Names{"A.TXT", "B.TXT", "LINK.TXT"}));
+        EXPECT_EQ(names, (Names{"A.TXT", "B.TXT"}));
 }
 
 TEST_F(HostSearchTest, FilesMadeWhileASearchIsOpenAreNotDelivered) {
@@ -219,7 +216,7 @@ TEST_F(HostSearchTest, FilesMadeWhileASearchIsOpenAreNotDelivered) {
     while (!(a = DosFindNext()).Carry)
         names.emplace_back(reinterpret_cast<char*>(dta + kDtaNameOffset));
     // B.TXT was renamed away before it was delivered; the new names are not seen.
-    EXPECT_EQ(names, (Names{"A.TXT", "LINK.TXT"}));
+    EXPECT_EQ(names, (Names{"A.TXT"}));
 }
 
 TEST_F(HostSearchTest, CanonicalNamesAreBuiltFromTheText) {

@@ -19,10 +19,23 @@ using Calls = std::vector<std::string>;
 
 TEST(Replacing, TemporaryNamesInAnyLetterCase) {
     const std::pair<const char*, bool> cases[] = {
-        {"$TEMP.$$$", true},    {"$temp.$$$", true},     {"SUB\\$Temp3.$$$", true},
-        {"C:$TEMP9.$$$", true}, {"A/$TEMP1.$$$", true},  {"$TEMP0.$$$", false},
-        {"$TEMP10.$$$", false}, {"X$TEMP.$$$", false},   {"$TEMP.$$", false},
-        {"TEMP.$$$", false},    {"$TEMP.$$$\\A", false}, {"", false},
+        {"$TEMP.$$$", true},
+        {"$temp.$$$", true},
+        {"SUB\\$Temp3.$$$", true},
+        {"C:$TEMP9.$$$", true},
+        {"A/$TEMP1.$$$", true},
+        {"$TEMP0.$$$", false},
+        {"$TEMP10.$$$", true},
+        {"$TEMP999.$$$", true},
+        {"$TEMP1000.$$$", false},
+        {"$TEMP01.$$$", false},
+        {"$TEMP1A.$$$", false},
+        {"$TEMPAB.$$$", false},
+        {"X$TEMP.$$$", false},
+        {"$TEMP.$$", false},
+        {"TEMP.$$$", false},
+        {"$TEMP.$$$\\A", false},
+        {"", false},
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(IsTempName(Counted(path)), expected) << path;
@@ -72,16 +85,17 @@ TEST(Replacing, TemporaryFileIsTheFirstFreeNameBesideTheTarget) {
 TEST(Replacing, TemporaryFileFailures) {
     TextStream s{};
     CountedString path;
-    // Every name taken: 80, after all ten were tried.
+    // Every name taken: 80, after all of them were tried.
     Volume& v = Mount(Volume().File("A.TXT"));
-    for (uint8_t n = 0; n < kTempNames; ++n) {
+    for (uint16_t n = 0; n < kTempNames; ++n) {
         ASSERT_TRUE(TempCandidate(Counted("A.TXT"), n, path));
         v.File(Text(path), "left");
     }
     EXPECT_EQ(CreateTempBeside(s, Counted("A.TXT"), path), 80);
-    EXPECT_EQ(v.Log().size(), 10u);
-    EXPECT_EQ(v.Log().back(), "716C 16 $TEMP9.$$$");
-    EXPECT_EQ(v.Bytes("$TEMP9.$$$"), "left");
+    EXPECT_EQ(v.Log().size(), 1000u);
+    EXPECT_EQ(v.Log()[10], "716C 16 $TEMP10.$$$");
+    EXPECT_EQ(v.Log().back(), "716C 16 $TEMP999.$$$");
+    EXPECT_EQ(v.Bytes("$TEMP999.$$$"), "left");
     // Any other answer is the answer: here the directory is missing.
     Volume& w = Mount(Volume());
     EXPECT_EQ(CreateTempBeside(s, Counted("NODIR\\A.TXT"), path), 3);

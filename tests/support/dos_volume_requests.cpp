@@ -390,6 +390,13 @@ DosAnswer DosChangeDirectory(const char* path) {
     mounted.current_[f.Entry->Drive] = mounted.FullPath(*f.Entry, false).substr(3);
     return Ok();
 }
+// The volume is DOS: a walk level is entered and left by path.
+DosAnswer DosEnterDirectory(const char* path, bool) {
+    return DosChangeDirectory(path);
+}
+DosAnswer DosLeaveDirectory(const char* back) {
+    return DosChangeDirectory(back);
+}
 DosAnswer DosTrueName(const char* path, char* canonical) {
     mounted.Count(Op::TrueName);
     mounted.trueNames_.emplace_back(path);
@@ -613,6 +620,15 @@ uint8_t CallCaseMap(uint32_t routine, uint8_t character) {
     mounted.caseMapCalls_.push_back(character);
     return static_cast<uint8_t>('a' + (mounted.caseMapCalls_.size() - 1) % 26);
 }
+// Unnamed files are not offered; a held file is what a DOS exit would erase.
+DosAnswer DosCreateUnnamed(const char*) {
+    return Fail(kLfnNotOffered);
+}
+DosAnswer DosNameUnnamed(uint16_t, const char*) {
+    return Fail(kLfnNotOffered);
+}
+void DosHoldNewFile(uint16_t, const char*) {}
+void DosReleaseNewFile() {}
 void DosExit(uint8_t code) {
     std::exit(code);
 }
