@@ -5,8 +5,8 @@
 // delivered; an entry that has vanished by then is passed over. No descriptor is held between
 // calls.
 // - Device nodes, FIFOs and sockets are never offered, nor names DOS cannot write down (one
-//   holding a backslash, or one that would not fit a 255-byte path after the pattern's
-//   directory), so wildcards and walks pass over them.
+//   holding a backslash or a colon, or one that would not fit a 255-byte path after the
+//   pattern's directory), so wildcards and walks pass over them.
 // - Names beginning with "." (other than "." and "..") are hidden. Symbolic links are left out
 //   of every search, as dos2unix passes over them: a wildcard or a walk converts only what lies
 //   in its own directories, and a walk can never loop.
@@ -42,11 +42,11 @@ uint8_t EntryAttributes(const std::string& dir, const std::string& name, bool& u
     return AttributesOfEntry(st.st_mode, name);
 }
 
-// Whether DOS can write the name down: a backslash would split it into directories, and a
-// name that does not fit the 255 bytes of a path after the pattern's directory would be cut
-// into another name.
+// Whether DOS can write the name down: a backslash would split it into directories, a colon
+// would make a drive of what comes before it, and a name that does not fit the 255 bytes of a
+// path after the pattern's directory would be cut into another name.
 bool Expressible(const std::string& name, size_t dirLength) {
-    return name.find('\\') == std::string::npos && dirLength + name.size() <= 255;
+    return name.find_first_of("\\:") == std::string::npos && dirLength + name.size() <= 255;
 }
 
 bool Wanted(uint8_t attributes, uint8_t required, uint8_t allowed) {

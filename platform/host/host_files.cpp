@@ -174,7 +174,10 @@ DosAnswer DosCreateNew(const char* name, uint16_t attributes) {
 
 DosAnswer DosClose(uint16_t handle) {
     HandleClosed(handle);
-    if (close(handle) != 0) return Fail(kInvalidHandle);
+    // The descriptor is released whatever close answers; its error is the file system's last
+    // word on what was written (a network file system's deferred write, a quota), so it is
+    // answered as it came.
+    if (close(handle) != 0) return Fail(DosErrorFromErrno(errno));
     return Ok();
 }
 

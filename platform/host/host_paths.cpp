@@ -49,6 +49,7 @@ uint16_t DosErrorFromErrno(int error, uint16_t notFound) {
     case EXDEV:
         return kNotSameDevice;
     case ENOSPC:
+    case EDQUOT: // the user's share of the disk is full
         return kDiskFull;
     default:
         return kGeneralFailure;

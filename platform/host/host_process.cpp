@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,6 +43,19 @@ void ReserveDeviceHandles() {
 }
 
 } // namespace
+
+void HostOpenClosedStandardHandles() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number: fd itself, with the handles below it open.
+        const int null = open("/dev/null", O_RDWR);
+        if (null < 0) return; // nothing to open them on: they stay closed, as they came
+        if (null != fd) {
+            (void)dup2(null, fd);
+            close(null);
+        }
+    }
+}
 
 void HostStartProcess(const HostStart& start) {
     ReserveDeviceHandles();

@@ -106,16 +106,15 @@ DosAnswer DosLinkTarget(const char* name, char* target) {
     return Ok();
 }
 
+// A new output gets what cp and dos2unix give a new file: the input's bits (a stream's 0666)
+// less the umask, so that a strict umask keeps what the run creates to its user.
 DosAnswer DosInheritPermissions(uint16_t fromHandle, uint16_t toHandle) {
     struct stat st;
-    mode_t mode;
-    if (HandleStat(fromHandle, st) && S_ISREG(st.st_mode)) {
-        mode = KeptBits(st.st_mode);
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    const mode_t bits =
+        HandleStat(fromHandle, st) && S_ISREG(st.st_mode) ? KeptBits(st.st_mode) : mode_t{0666};
+    const mode_t mode = bits & ~mask;
     HandleChanged(toHandle);
     if (fchmod(toHandle, mode) != 0) return Fail(kAccessDenied);
     return Ok();

@@ -15,6 +15,13 @@ struct HostStart {
     bool ReadsStandardInput = false;
 };
 
+// Standard handles 0, 1 and 2 that the process was started without are opened on /dev/null,
+// as DOS always hands a program its standard devices: a file opened later never takes one of
+// their numbers (and with it the place of a stream), what is written to a closed stream is
+// gone without a failed write, and a closed input reads as empty. Called first of all, before
+// anything opens a file.
+void HostOpenClosedStandardHandles();
+
 void HostStartProcess(const HostStart& start);
 
 // DOSHOST_COMMAND_LINE=dos: the words and the streams are handed over exactly as DOS hands

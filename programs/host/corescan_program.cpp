@@ -54,6 +54,8 @@ void ProgramMain() {
     static LoadedSnapshot snapshot;
     std::string message;
     if (!LoadSnapshotFile(path, snapshot, message)) Refuse(message);
+    // A short image is said once, before the listing, which still shows what it reads.
+    if (!snapshot.Warning.empty()) WriteErrorText((snapshot.Warning + "\r\n").c_str());
     static corescan::ImageArena arena(
         snapshot.Image.data(), static_cast<uint32_t>(snapshot.Image.size()), snapshot.Answers);
     corescan::UseArena(arena);

@@ -24,6 +24,7 @@ HostStart DosStart(const std::vector<std::string>& words, const std::string& arg
 } // namespace
 
 int main(int argc, char** argv) {
+    HostOpenClosedStandardHandles();
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe is a failed write, as on DOS
     const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     const std::string argv0 = argc > 0 ? argv[0] : "";

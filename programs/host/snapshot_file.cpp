@@ -71,5 +71,17 @@ bool LoadSnapshotFile(const std::string& path, LoadedSnapshot& snapshot, std::st
     snapshot.Answers = layout.Answers;
     snapshot.Image.assign(bytes.begin() + layout.ImageOffset,
                           bytes.begin() + layout.ImageOffset + layout.ImageLength);
+    // The header declares how much conventional memory the machine has; an image that ends
+    // before it lacks memory that was there. Upper memory may be unpopulated, so an image that
+    // ends above conventional memory is whole as far as the snapshot can say.
+    const uint32_t declared = static_cast<uint32_t>(layout.Answers.ConventionalKb) * 1024u;
+    snapshot.Warning.clear();
+    if (layout.ImageLength < declared) {
+        snapshot.Warning =
+            Prefix(path) + "warning: the image holds " + std::to_string(layout.ImageLength) +
+            " of the " + std::to_string(declared) +
+            " bytes of conventional memory (conventional-kb=" +
+            std::to_string(layout.Answers.ConventionalKb) + "); the rest reads as FFh";
+    }
     return true;
 }

@@ -10,6 +10,9 @@
 struct LoadedSnapshot {
     std::vector<uint8_t> Image; // linear address 0 upward
     corescan::MachineAnswers Answers;
+    // One line naming the file, when its image is shorter than the conventional memory its
+    // header declares (a cut or damaged file); empty otherwise. Such a snapshot is still used.
+    std::string Warning;
 };
 
 // True with the snapshot loaded; otherwise message is one line naming the file and the fault.

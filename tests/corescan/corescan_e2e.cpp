@@ -588,4 +588,87 @@ TEST_F(CorescanRuns, BundledSampleIsWhatTheBuilderMakes) {
     EXPECT_EQ(r.err, "");
 }
 
+// Standard handles closed at start-up are opened on /dev/null: what goes to a closed stream is
+// gone, and the exit code is the run's own, not a failed write's.
+struct ClosedHandlesCase {
+    const char* name;
+    std::string redirections;
+    bool snapshot; // CORESCAN_SNAPSHOT names a snapshot, or a file that is not there
+    bool listingShown;
+    bool errorShown; // the line that says the snapshot cannot be opened
+    int exitCode;
+};
+
+class ClosedStandardHandles : public CorescanRuns,
+                              public ::testing::WithParamInterface<ClosedHandlesCase> {};
+
+TEST_P(ClosedStandardHandles, AreOpenedOnTheNullDevice) {
+    const ClosedHandlesCase& c = GetParam();
+    const std::string snapshot = dir_ / "memory.snapshot";
+    if (c.snapshot) Dos6NoPaging().WriteSnapshot(snapshot);
+    RunRequest r;
+    r.program = "/bin/sh";
+    r.args = {"-c", "exec \"$CS\" " + c.redirections};
+    r.cwd = dir_.path();
+    r.in = StdinKind::Null;
+    r.out = StdoutKind::File;
+    r.env = {{"CS", CorescanPath()}, {"CORESCAN_SNAPSHOT", snapshot}};
+    r.timeoutSeconds = 20;
+    const RunResult got = RunProgram(r);
+    EXPECT_FALSE(got.timedOut);
+    EXPECT_EQ(got.out, c.listingShown ? Lines(Concat(kHeader, kDos6Rows)) : "");
+    EXPECT_EQ(got.err, c.errorShown ? "corescan: snapshot " + snapshot +
+                                          ": cannot be opened (No such file or directory)\r\n"
+                                    : "");
+    EXPECT_EQ(got.exitCode, c.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ClosedStandardHandles,
+    ::testing::Values(ClosedHandlesCase{"InputClosed", "<&-", true, true, false, 0},
+                      ClosedHandlesCase{"OutputClosed", ">&-", true, false, false, 0},
+                      ClosedHandlesCase{"ErrorClosed", "2>&-", true, true, false, 0},
+                      ClosedHandlesCase{"AllClosed", "<&- >&- 2>&-", true, false, false, 0},
+                      ClosedHandlesCase{"ErrorClosedNoSnapshot", "2>&-", false, false, false, 255},
+                      ClosedHandlesCase{"InputAndOutputClosedNoSnapshot", "<&- >&-", false, false,
+                                        true, 255}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A snapshot whose image is shorter than the conventional memory its header declares is said
+// to be short, in one line on standard error; the listing is what the tool reads from it, the
+// missing bytes as FFh, and the exit code is the command's own. A whole image says nothing.
+TEST_F(CorescanRuns, ShortSnapshotIsNamedInOneLineAndStillListed) {
+    const std::string whole = Dos6NoPaging().SnapshotBytes();
+    const size_t header = whole.find("\n\n") + 2;
+    constexpr uint32_t kConventional = 640u * 1024u;
+    const std::vector<std::vector<std::string>> commands = {{}, {"RESFIND", "SK"}, {"SIZE"}};
+    for (const uint32_t held : {0u, 1000u, 300000u, kConventional - 1}) {
+        SCOPED_TRACE(held);
+        const std::string cut = whole.substr(0, header + held);
+        std::string padded = cut;
+        padded.resize(header + kConventional, '\xFF');
+        const std::string shortPath = dir_ / "short.snapshot";
+        const std::string paddedPath = dir_ / "padded.snapshot";
+        WriteFileBytes(shortPath, cut);
+        WriteFileBytes(paddedPath, padded);
+        for (const std::vector<std::string>& args : commands) {
+            SCOPED_TRACE(args.empty() ? "listing" : args[0]);
+            Invocation run;
+            run.args = args;
+            const RunResult got = RunWithSnapshot(shortPath, run);
+            const RunResult expected = RunWithSnapshot(paddedPath, run);
+            EXPECT_EQ(expected.err, "");
+            EXPECT_EQ(got.err, "corescan: snapshot " + shortPath + ": warning: the image holds " +
+                                   std::to_string(held) +
+                                   " of the 655360 bytes of conventional memory "
+                                   "(conventional-kb=640); the rest reads as FFh\r\n");
+            EXPECT_EQ(got.out, expected.out);
+            EXPECT_EQ(got.exitCode, expected.exitCode);
+        }
+    }
+    const RunResult help = RunWithSnapshot(dir_ / "short.snapshot", Invocation{{"/?"}});
+    EXPECT_EQ(help.err, "") << "the help screen reads no snapshot";
+    EXPECT_EQ(help.exitCode, 0);
+}
+
 } // namespace

@@ -412,4 +412,37 @@ TEST(Wildcards, NamesTooLongForAPathAfterTheirDirectoryArePassedOver) {
     EXPECT_EQ(t.Read(dir + "/SHORT.TXT"), kDos);
 }
 
+// A colon is a drive's mark to DOS: a name holding one cannot be written down, so wildcards and
+// walks pass over it as over a backslash, files and directories alike, and go on.
+TEST(Walk, NamesWithAColonArePassedOver) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out; // after the start line
+    };
+    Tree t({"A.TXT", "a:b.TXT", "C:\\D.TXT", "E:F/", "E:F/G.TXT", "SUB/", "SUB/H.TXT",
+            "SUB/h:i.TXT", "SUB/J:/", "SUB/J:/K.TXT"});
+    const Case cases[] = {
+        {"Wildcard", {"*.TXT"}, Progress("A.TXT")},
+        {"Walk",
+         {"*.TXT", "/S"},
+         Header(t.Dos()) + Progress("A.TXT") + Header(t.Dos("SUB")) + Progress("H.TXT") +
+             "\r\n2 Files Converted in 2 Directories\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"A.TXT", "SUB/H.TXT"})
+            WriteFileBytes(t.Path(f), kUnix);
+        const RunResult r = t.Run(c.args);
+        EXPECT_EQ(r.out, kStartLine + c.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(t.Read("A.TXT"), kDos);
+        EXPECT_EQ(t.Read("SUB/H.TXT"), std::string(c.name) == "Walk" ? kDos : kUnix);
+        for (const char* f : {"a:b.TXT", "C:\\D.TXT", "E:F/G.TXT", "SUB/h:i.TXT", "SUB/J:/K.TXT"})
+            EXPECT_EQ(t.Read(f), kUnix) << f;
+        EXPECT_EQ(DirectoryFiles(t.Path("")).size(), 3u) << "no temporary file is left";
+    }
+}
+
 } // namespace
