@@ -1,6 +1,7 @@
 #include "corescan/help_screen.h"
 
 #include "common/message.h"
+#include "corescan/version.h"
 
 namespace corescan {
 
@@ -47,7 +48,7 @@ void ShowHelpAndExit(const ToolState& tool) {
     WriteLineEnd();
     WriteText("Quillon ");
     WriteString(tool.ProgramTitle);
-    WriteLine(" * Version 1.6 * Release Date: 06-14-97");
+    WriteLine(" * Version " CORESCAN_VERSION " * Release Date: 06-14-97");
     if (tool.ResidencyMode)
         PrintResidencyUsage();
     else

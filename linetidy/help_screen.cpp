@@ -1,12 +1,13 @@
 #include "common/key_pause.h"
 #include "common/message.h"
 #include "linetidy/options.h"
+#include "linetidy/version.h"
 
 namespace {
 
 const char* const kHelpLines[] = {
     "",
-    "Quillon Linetidy * Version 2.02 * Release Date: 04-03-99",
+    "Quillon Linetidy * Version " LINETIDY_VERSION " * Release Date: 04-03-99",
     "This program converts text files between DOS, UNIX, and",
     "MACINTOSH formats and is used to clean up files. Linetidy",
     "reads all text file formats and can output text for different",

@@ -96,8 +96,14 @@ Mapped MapName(const CommandRules& rules, const std::string& w) {
 HostCommandLine FormCommandLine(const CommandRules& rules, const std::vector<std::string>& words) {
     HostCommandLine line;
     const std::string program = rules.Program;
-    for (const std::string& w : words)
-        if (IsHelpWord(Trimmed(rules, w))) line.Help = true;
+    // The first of the help and version requests is the one answered.
+    for (const std::string& word : words) {
+        const std::string w = Trimmed(rules, word);
+        line.Help = IsHelpWord(w);
+        line.Version = w == "--version";
+        if (line.Help || line.Version) break;
+    }
+    if (line.Version) return line;
     if (line.Help) {
         // Nothing is opened for a help request, so the other words cannot harm.
         line.Tail = " /?";

@@ -21,13 +21,17 @@ struct CommandRules {
     bool (*IsDirectory)(const std::string& dosPath);
     // How many names the program reads from a tail, its switches taken off as it takes them.
     uint8_t (*CountNames)(const std::string& tail);
+    // What --version prints for the program started under a DOS program path: its name and
+    // the version its help screen gives.
+    std::string (*VersionLine)(const std::string& dosProgramPath);
 };
 
 struct HostCommandLine {
-    std::string Tail;    // with its leading blank, as DOS passes it
-    bool Help = false;   // a help request, which the tail carries as a leading "/?"
-    uint8_t Names = 0;   // names left once the switches are off
-    std::string Refusal; // not empty: the one line that refuses the command line
+    std::string Tail;     // with its leading blank, as DOS passes it
+    bool Help = false;    // a help request, which the tail carries as a leading "/?"
+    bool Version = false; // --version: the program's name and version, and nothing else
+    uint8_t Names = 0;    // names left once the switches are off
+    std::string Refusal;  // not empty: the one line that refuses the command line
 };
 
 // The tail holds at most this many bytes on the host.

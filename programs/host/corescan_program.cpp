@@ -9,6 +9,7 @@
 #include "corescan/corescan_start.h"
 #include "corescan/image_arena.h"
 #include "corescan/record_store.h"
+#include "corescan/version.h"
 #include "platform/dos.h"
 #include "programs/host/command_words.h"
 #include "programs/host/heap_record_store.h"
@@ -33,10 +34,17 @@ bool HelpRequestedInTail() {
     return FindSwitch(tail, '?');
 }
 
+// Named as the start-up names it: a path holding RESFIND is the residency test.
+std::string VersionLine(const std::string& dosProgramPath) {
+    const bool residency = dosProgramPath.find("RESFIND") != std::string::npos;
+    return std::string(residency ? "RESFIND" : "corescan") + " " CORESCAN_VERSION;
+}
+
 } // namespace
 
 // The tool knows no switch but /?; its words are keywords and program names.
-const CommandRules kProgramRules = {"corescan", "", 0, false, 255, kNoSnapshot, nullptr, nullptr};
+const CommandRules kProgramRules = {"corescan",  "",      0,       false,      255,
+                                    kNoSnapshot, nullptr, nullptr, VersionLine};
 
 void ProgramMain() {
     static HeapRecordStore store;

@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "common/message.h"
 #include "platform/dos.h"
 #include "platform/host/host_start.h"
 #include "programs/host/command_words.h"
@@ -38,8 +39,14 @@ int main(int argc, char** argv) {
             (void)!write(2, text.data(), text.size());
             _exit(kProgramRules.RefusalCode);
         }
-        start.Tail = line.Tail;
         start.ProgramPath = DosProgramPath(argv0);
+        if (line.Version) {
+            // A message like any other: CR LF, and a failed write is the run-time error stop.
+            HostStartProcess(start);
+            WriteLine(kProgramRules.VersionLine(start.ProgramPath).c_str());
+            EndProgram(0);
+        }
+        start.Tail = line.Tail;
         start.StreamsCountAsConsole = line.Names > 0;
         start.ReadsStandardInput = kProgramRules.WordsAreNames && line.Names == 0 && !line.Help;
     }

@@ -1,6 +1,7 @@
 // The converter's command line on the host: its switches, and its names counted as it will
 // read them.
 #include "linetidy/options.h"
+#include "linetidy/version.h"
 #include "programs/host/command_words.h"
 
 namespace {
@@ -19,8 +20,12 @@ uint8_t CountNames(const std::string& text) {
     return names;
 }
 
+std::string VersionLine(const std::string&) {
+    return "linetidy " LINETIDY_VERSION;
+}
+
 } // namespace
 
 // 87 is DOS's "invalid parameter"; the converter's exit codes are DOS error numbers.
-const CommandRules kProgramRules = {"linetidy", kConverterSwitches, 'W',       true, 2,
-                                    87,         DosDirectoryExists, CountNames};
+const CommandRules kProgramRules = {"linetidy", kConverterSwitches, 'W',        true,       2,
+                                    87,         DosDirectoryExists, CountNames, VersionLine};

@@ -18,8 +18,8 @@ uint8_t CountWords(const std::string& tail) {
     return n;
 }
 
-const CommandRules kNames = {"prog", "UMW", 'W', true, 9, 87, FakeDirectory, CountWords};
-const CommandRules kKeywords = {"tool", "", 0, false, 255, 255, nullptr, nullptr};
+const CommandRules kNames = {"prog", "UMW", 'W', true, 9, 87, FakeDirectory, CountWords, nullptr};
+const CommandRules kKeywords = {"tool", "", 0, false, 255, 255, nullptr, nullptr, nullptr};
 
 struct Case {
     const char* name;
@@ -92,6 +92,38 @@ TEST(CommandWords, FormTheTailOrRefuseTheLine) {
         EXPECT_EQ(line.Refusal, c.refusal);
         if (c.refusal.empty()) {
             EXPECT_EQ(line.Tail, c.tail);
+        }
+    }
+}
+
+// --version stands beside the help words: wherever it stands, the first of the two requests is
+// answered and nothing else of the line is looked at (not even a word it would refuse).
+TEST(CommandWords, TheFirstOfHelpAndVersionIsAnswered) {
+    struct Request {
+        const char* name;
+        const CommandRules* rules;
+        std::vector<std::string> words;
+        bool help, version;
+    };
+    for (const Request& r : std::vector<Request>{
+             {"VersionAlone", &kNames, {"--version"}, false, true},
+             {"VersionAfterNames", &kNames, {"a.txt", "/U", "--version"}, false, true},
+             {"VersionBeforeARefusedWord", &kNames, {"--version", "/X", "a b"}, false, true},
+             {"VersionWithBlanksAround", &kNames, {" --version "}, false, true},
+             {"VersionBeforeHelp", &kNames, {"--version", "--help"}, false, true},
+             {"HelpBeforeVersion", &kNames, {"-h", "--version"}, true, false},
+             {"KeywordsThenVersion", &kKeywords, {"RESFIND", "--version"}, false, true},
+             {"NeitherIsAnAbbreviation", &kNames, {"--vers"}, false, false},
+             {"NeitherInOtherCase", &kNames, {"--VERSION"}, false, false},
+         }) {
+        SCOPED_TRACE(r.name);
+        const HostCommandLine line = FormCommandLine(*r.rules, r.words);
+        EXPECT_EQ(line.Help, r.help);
+        EXPECT_EQ(line.Version, r.version);
+        if (r.help || r.version) {
+            EXPECT_EQ(line.Refusal, "");
+        } else {
+            EXPECT_EQ(line.Refusal, "prog: unknown switch " + r.words[0]);
         }
     }
 }
