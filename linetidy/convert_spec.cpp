@@ -35,7 +35,7 @@ void WriteDirectoryHeader(const CountedString& here) {
 // One level of the walk below the first: entered by the bare name of an entry that the search
 // of the current directory delivered, and left for the directory it was entered from (by ".."
 // on DOS, through the handle the system kept where it keeps one).
-void WalkLevel(const ConverterRun& run, const CountedString& dir, uint16_t pathLength);
+void WalkLevel(const ConverterRun& run, const FindRecord& entry, uint16_t pathLength);
 
 // Kept outside the levels: every level of a deep walk costs stack. The first level's way back
 // is the path of the directory that was current when the walk began.
@@ -86,7 +86,7 @@ void WalkSubdirectories(const ConverterRun& run, uint16_t pathLength) {
     ShortSearchRecord shortRecord;
     FindFirstDirectory(AllEntries, kFilesAndDirectories, record, shortRecord);
     while (FileError == 0) {
-        if (IsDirectoryEntry(record)) WalkLevel(run, record.LongName, pathLength);
+        if (IsDirectoryEntry(record)) WalkLevel(run, record, pathLength);
         FindNextEntry(record, shortRecord);
     }
     EndSearch(record);
@@ -107,11 +107,12 @@ bool IsPassedOver(const CountedString& dir) {
     WalkSubdirectories(run, pathLength);
 }
 
-void WalkLevel(const ConverterRun& run, const CountedString& dir, uint16_t pathLength) {
+void WalkLevel(const ConverterRun& run, const FindRecord& entry, uint16_t pathLength) {
+    const CountedString& dir = entry.LongName;
     if (IsPassedOver(dir)) return;
     if (pathLength + 1u + dir.Length > PathRoom) PathTooLong(run, dir);
     CheckStackRoom(run.Options.StartDir);
-    if (EnterWalkLevel(dir, true) != 0) return;
+    if (EnterFoundDirectory(dir, entry.ShortName) != 0) return;
     ConvertHere(run, run.Options.Quiet ? static_cast<uint16_t>(pathLength + 1 + dir.Length) : 0);
     if (const uint16_t code = LeaveWalkLevel(LevelBack)) RunTimeError(code, kSiteDirectory);
 }
@@ -169,7 +170,7 @@ void WalkDirectory(const ConverterRun& run, const CountedString& dir) {
         return;
     }
     SaveCurrentDirectory(FirstLevelBack);
-    if (EnterWalkLevel(EnteredAsWritten(start) ? start : dir, false) != 0) return;
+    if (EnterWalkLevel(EnteredAsWritten(start) ? start : dir) != 0) return;
     ConvertHere(run, 0);
     if (const uint16_t code = LeaveWalkLevel(FirstLevelBack)) RunTimeError(code, kSiteDirectory);
 }

@@ -49,9 +49,23 @@ uint16_t EnterDirectory(const CountedString& dir) {
     return ChangeInto(dir, [](const char* z) { return DosChangeDirectory(z); });
 }
 
-uint16_t EnterWalkLevel(const CountedString& dir, bool found) {
-    if (!found && !SelectDriveOf(dir)) return kInvalidDrive;
-    return ChangeInto(dir, [found](const char* z) { return DosEnterDirectory(z, found); });
+uint16_t EnterWalkLevel(const CountedString& dir) {
+    if (!SelectDriveOf(dir)) return kInvalidDrive;
+    return ChangeInto(dir, [](const char* z) { return DosEnterDirectory(z, false); });
+}
+
+uint16_t EnterFoundDirectory(const CountedString& name, const ShortCountedName& alias) {
+    char z[256];
+    ToZ(name, z);
+    const DosAnswer a = DosEnterDirectory(z, true);
+    if (!a.Failed() || alias.Length == 0) return a.Error();
+    // The plain request knows short names only: a long-named directory is entered by the alias
+    // that the search gave for the same entry, a name in this very directory.
+    uint8_t i = 0;
+    for (; i < alias.Length && i < sizeof alias.Text; ++i)
+        z[i] = alias.Text[i];
+    z[i] = 0;
+    return DosEnterDirectory(z, true).Failed() ? a.Error() : 0;
 }
 
 uint16_t LeaveWalkLevel(const CountedString& back) {

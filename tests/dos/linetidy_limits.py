@@ -78,6 +78,9 @@ def main():
         subprocess.run(["mcopy", "-n", "-i", image, "::BIG.TXT", kept], check=True)
         with open(kept, "rb") as f:
             report.check("full disk", "input", big, f.read())
+        # The stop erases the temporary file it was writing: the floppy is not left full.
+        listing = subprocess.run(["mdir", "-b", "-i", image, "::"], capture_output=True, text=True)
+        report.check("full disk", "files left", ["::/BIG.TXT"], listing.stdout.split())
 
         # The deep tree: converted down to the deepest level DOS can name, untouched below it,
         # ended by one line naming the first directory not walked, back in the start directory.

@@ -53,13 +53,6 @@ std::string UnixText(size_t bytes) {
     return s;
 }
 
-std::string DosText(const std::string& unix) {
-    std::string s;
-    for (char c : unix)
-        s += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return s;
-}
-
 const std::regex kStop("Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
 
 RunResult Convert(const std::string& cwd, std::vector<std::string> args) {
@@ -80,20 +73,42 @@ void ExpectStop(const RunResult& got, const std::string& progress) {
     EXPECT_EQ(got.out, progress);
 }
 
-// In place on the full disk: the input stays byte for byte as it was; the temporary file
-// holds what could be written of the converted text.
-TEST(FullDisk, InPlaceLeavesTheInputAsItWas) {
-    TempDir dir;
-    SmallDisk disk(dir);
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+// On the full disk the input, and an output that was there, stay byte for byte as they were,
+// and nothing else is left: no temporary file, no partial new output, and the space the run
+// took is given back (the same conversion fits once the other file is gone).
+TEST(FullDisk, EverythingIsAsItWasAndNothingIsLeft) {
     const std::string text = UnixText(40000);
-    WriteFileBytes(disk / "A.TXT", text);
-    const RunResult got = Convert(dir / "FULL", {"A.TXT"});
-    ExpectStop(got, "\r\nConverting A.TXT\r\n");
-    EXPECT_EQ(ReadFileBytes(disk / "A.TXT"), text);
-    const std::string partial = ReadFileBytes(disk / "$TEMP.$$$");
-    EXPECT_LT(partial.size(), DosText(text).size());
-    EXPECT_EQ(partial, DosText(text).substr(0, partial.size()));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Files before;
+        std::string progress;
+    } cases[] = {
+        {"InPlace", {"A.TXT"}, {{"A.TXT", text}}, "\r\nConverting A.TXT\r\n"},
+        {"NewOutput", {"A.TXT", "B.TXT"}, {{"A.TXT", text}}, "\r\nConverting A.TXT to B.TXT\r\n"},
+        {"ExistingOutput",
+         {"A.TXT", "B.TXT"},
+         {{"A.TXT", text}, {"B.TXT", "the old text\n"}},
+         "\r\nConverting A.TXT to B.TXT\r\n"},
+        {"ExistingLongOutput",
+         {"A.TXT", "LONGOUTPUTNAME.TXT"},
+         {{"A.TXT", text}, {"LONGOUTPUTNAME.TXT", "the old text\n"}},
+         "\r\nConverting A.TXT to LONGOUTPUTNAME.TXT\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SmallDisk disk(dir);
+        if (!disk.mounted()) GTEST_SKIP() << disk.why();
+        for (const auto& [name, bytes] : c.before)
+            WriteFileBytes(disk / name, bytes);
+        ExpectStop(Convert(dir / "FULL", c.args), c.progress);
+        EXPECT_EQ(DirectoryFiles(dir / "FULL"), c.before);
+        EXPECT_EQ(ListDirectory(dir / "FULL").size(), c.before.size());
+        unlink((disk / "A.TXT").c_str());
+        WriteFileBytes(dir / "A.TXT", text);
+        EXPECT_EQ(Convert(dir.path(), {"/Q", "A.TXT", "FULL\\C.TXT"}).exitCode, 0);
+    }
 }
 
 TEST(FullDisk, IntoSecondFileStops) {
@@ -106,6 +121,7 @@ TEST(FullDisk, IntoSecondFileStops) {
     ExpectStop(got, "\r\nConverting A.TXT to FULL\\B.TXT\r\n");
     EXPECT_EQ(ReadFileBytes(dir / "A.TXT"), text);
     EXPECT_EQ(ListDirectory(dir.path()), (std::vector<std::string>{"A.TXT", "FULL"}));
+    EXPECT_EQ(ListDirectory(dir / "FULL"), std::vector<std::string>{});
 }
 
 // Standard input into a standard output on the full disk: the stop's line reaches standard

@@ -46,8 +46,11 @@ struct IgnoreSigpipe {
 
 } // namespace
 
+// LT_TEST_LINETIDY runs the tests against another build of the converter (an older one, to
+// see a test fail where it should).
 std::string LinetidyPath() {
-    return LT_LINETIDY_PATH;
+    const char* other = std::getenv("LT_TEST_LINETIDY");
+    return other != nullptr && *other != 0 ? other : LT_LINETIDY_PATH;
 }
 std::string CorescanPath() {
     return LT_CORESCAN_PATH;
