@@ -45,6 +45,29 @@ void ReadStamp(FileStamp& stamp, uint16_t handle) {
     stamp.Valid = !DosGetFileTime(handle, stamp.Time, stamp.Date).Failed();
 }
 
+namespace {
+
+// The error file.ErrorCode with its text (nullptr: the number), and the end of the program.
+[[noreturn]] void ReportFailure(const FileConversion& file, const char* text,
+                                const CountedString& context) {
+    FlushMessages();
+    WriteErrorText("\r\nError: ");
+    if (text != nullptr) {
+        WriteErrorText(text);
+    } else {
+        CountedString number;
+        number.Length = 0;
+        AppendDecimal(number, file.ErrorCode);
+        WriteErrorString(number);
+    }
+    WriteErrorText(" while ");
+    WriteErrorString(context);
+    WriteErrorText("\r\n");
+    EndProgram(static_cast<uint8_t>(file.ErrorCode));
+}
+
+} // namespace
+
 void ReportError(const FileConversion& file, const CountedString& context) {
     if (file.ErrorCode == 0) return;
     const char* text = nullptr;
@@ -60,23 +83,6 @@ void ReportError(const FileConversion& file, const CountedString& context) {
         break;
     }
     ReportFailure(file, text, context);
-}
-
-void ReportFailure(const FileConversion& file, const char* text, const CountedString& context) {
-    FlushMessages();
-    WriteErrorText("\r\nError: ");
-    if (text != nullptr) {
-        WriteErrorText(text);
-    } else {
-        CountedString number;
-        number.Length = 0;
-        AppendDecimal(number, file.ErrorCode);
-        WriteErrorString(number);
-    }
-    WriteErrorText(" while ");
-    WriteErrorString(context);
-    WriteErrorText("\r\n");
-    EndProgram(static_cast<uint8_t>(file.ErrorCode));
 }
 
 namespace {

@@ -41,6 +41,3 @@ void CloseFiles(FileConversion& file, const CountedString& outName);
 void ReadStamp(FileStamp& stamp, uint16_t handle);
 // Returns only when there is no error; otherwise reports it and ends the program.
 void ReportError(const FileConversion& file, const CountedString& context);
-// Reports the error file.ErrorCode with its text (nullptr: the number) and ends the program.
-[[noreturn]] void ReportFailure(const FileConversion& file, const char* text,
-                                const CountedString& context);

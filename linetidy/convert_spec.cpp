@@ -62,15 +62,17 @@ void CheckStackRoom(const CountedString& startDir) {
 // it converted, and says which directory it did not walk. Apart from the level, so that its
 // strings never stay on the stack below it.
 [[gnu::noinline]] [[noreturn]] void PathTooLong(const ConverterRun& run, const CountedString& dir) {
-    CountedString here, context;
+    CountedString here;
     CurrentDir(here);
-    Assign(context, "Entering ");
-    AppendString(context, dir);
-    AppendText(context, " in ");
-    AppendString(context, here);
     (void)EnterDirectory(run.Options.StartDir);
-    run.File.ErrorCode = kPathNotFound;
-    ReportFailure(run.File, "Path too long", context);
+    // Written in its parts: the two names together may pass 255 bytes.
+    FlushMessages();
+    WriteErrorText("\r\nError: Path too long while Entering ");
+    WriteErrorString(dir);
+    WriteErrorText(" in ");
+    WriteErrorString(here);
+    WriteErrorText("\r\n");
+    EndProgram(static_cast<uint8_t>(kPathNotFound));
 }
 
 // The header of the directory just entered, unless quiet: answers the length of its path.

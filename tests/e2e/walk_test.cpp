@@ -446,3 +446,66 @@ TEST(Walk, NamesWithAColonArePassedOver) {
 }
 
 } // namespace
+
+namespace {
+
+// The walk starts in the process's own directory, as it is on disk: a twin of other letter
+// case beside it is not walked instead, and parents that cannot be listed (mode 0711) do not
+// stop it. The second needs a user whom the permission bits bind.
+TEST(Walk, TheStartDirectoryIsTheProcessesOwn) {
+    Tree t({"case/Dir/", "case/Dir/a.txt", "case/DIR/", "case/DIR/b.txt"});
+    const RunResult r = t.Run({"*.txt", "/S", "/U"}, StdoutKind::Console, "case/Dir");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, kStartLine + "\r\nConverting Directory: " + t.Dos("case/Dir") +
+                         "\r\n\r\nConverting " + (LongNamesOff() ? "A.TXT" : "a.txt") + "\r\n");
+    EXPECT_EQ(t.Read("case/Dir/a.txt"), kDos);
+    EXPECT_EQ(t.Read("case/DIR/b.txt"), kUnix);
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "the unlistable parent needs root and setpriv to run as another user";
+    Tree u({"P/", "P/C/", "P/C/a.txt", "P/C/S/", "P/C/S/b.txt"});
+    chmod(u.Path("").c_str(), 0755);
+    for (const char* p : {"P/C", "P/C/a.txt", "P/C/S", "P/C/S/b.txt"})
+        ASSERT_EQ(chown(u.Path(p).c_str(), 65534, 65534), 0);
+    chmod(u.Path("P").c_str(), 0711);
+    RunRequest req;
+    req.program = "/usr/bin/setpriv";
+    req.args = {
+        "--reuid=65534", "--regid=65534", "--clear-groups", LinetidyPath(), "*.txt", "/S", "/Q"};
+    req.cwd = u.Path("P/C");
+    req.in = StdinKind::Null;
+    req.out = StdoutKind::File;
+    const RunResult got = RunProgram(req);
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(u.Read("P/C/a.txt"), kDos);
+    EXPECT_EQ(u.Read("P/C/S/b.txt"), kDos);
+}
+
+// Under long names a directory's path may hold 255 bytes: the walk converts down to the deepest
+// directory that fits and then ends with one line naming the first directory it could not
+// walk, and exit code 3.
+TEST(Walk, ADirectoryBeyond255BytesEndsTheWalkWithItsName) {
+    if (LongNamesOff()) GTEST_SKIP() << "without long names a path holds 66 bytes";
+    const std::string part(40, 'd');
+    std::vector<std::string> entries = {"T/", "T/F.TXT"};
+    std::string chain = "T";
+    for (int i = 0; i < 8; ++i) {
+        chain += "/" + part + std::to_string(i);
+        entries.push_back(chain + "/");
+        entries.push_back(chain + "/F.TXT");
+    }
+    Tree t(entries);
+    std::string named = "T";
+    int level = 0;
+    while (t.Dos(named + "/" + part + std::to_string(level)).size() <= 255)
+        named += "/" + part + std::to_string(level++);
+    ASSERT_LT(level, 8);
+    const RunResult r = t.Run({"T\\*.TXT", "/S", "/Q"}, StdoutKind::File);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err, "\r\nError: Path too long while Entering " + part + std::to_string(level) +
+                         " in " + t.Dos(named) + "\r\n");
+    EXPECT_EQ(t.Read(named + "/F.TXT"), kDos);
+    EXPECT_EQ(t.Read(named + "/" + part + std::to_string(level) + "/F.TXT"), kUnix);
+}
+
+} // namespace

@@ -1,8 +1,12 @@
 // Preloaded into a program under test (LD_PRELOAD): close() of the file whose last path part
 // is LT_CLOSE_FAULT_NAME releases the descriptor and then answers -1 with the errno number in
 // LT_CLOSE_FAULT_ERRNO, as a network file system reports a write that failed after the fact.
-// Every other close is the C library's own.
+// The name "(written)" stands for every regular file open for writing: a file made without a
+// name keeps its first path in /proc however it is named later. Every other close is the C
+// library's own.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +20,12 @@ namespace {
 bool IsTheFaultyFile(int fd) {
     const char* name = std::getenv("LT_CLOSE_FAULT_NAME");
     if (name == nullptr || std::getenv("LT_CLOSE_FAULT_ERRNO") == nullptr) return false;
+    if (std::strcmp(name, "(written)") == 0) {
+        struct stat st;
+        const int flags = fcntl(fd, F_GETFL);
+        return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && fstat(fd, &st) == 0 &&
+               S_ISREG(st.st_mode);
+    }
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char target[PATH_MAX];
