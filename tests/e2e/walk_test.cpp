@@ -454,7 +454,7 @@ namespace {
 // stop it. The second needs a user whom the permission bits bind.
 TEST(Walk, TheStartDirectoryIsTheProcessesOwn) {
     Tree t({"case/Dir/", "case/Dir/a.txt", "case/DIR/", "case/DIR/b.txt"});
-    const RunResult r = t.Run({"*.txt", "/S", "/U"}, StdoutKind::Console, "case/Dir");
+    const RunResult r = t.Run({"*.txt", "/S"}, StdoutKind::Console, "case/Dir");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, kStartLine + "\r\nConverting Directory: " + t.Dos("case/Dir") +
                          "\r\n\r\nConverting " + (LongNamesOff() ? "A.TXT" : "a.txt") + "\r\n");
