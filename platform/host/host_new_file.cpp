@@ -27,7 +27,7 @@ bool UnnamedOffered() {
 constexpr size_t kPathRoom = 4096;
 volatile sig_atomic_t Held = 0;
 volatile sig_atomic_t HeldHasName = 0;
-int HeldFd = -1;
+volatile sig_atomic_t HeldFd = -1;
 char HeldPath[kPathRoom];
 
 void SetHeldPath(const std::string& path) {
@@ -37,33 +37,20 @@ void SetHeldPath(const std::string& path) {
     HeldHasName = 1;
 }
 
-std::string DirectoryOf(const std::string& hostPath) {
-    const size_t slash = hostPath.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-// The end signals are held off while a name is given and noted, so that a signal never finds
-// a name the hold does not know yet, nor erases a name the program did not make.
-struct EndSignalsBlocked {
-    sigset_t Old;
-    EndSignalsBlocked() {
-        sigset_t s;
-        sigemptyset(&s);
-        for (const int n : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&s, n);
-        sigprocmask(SIG_BLOCK, &s, &Old);
-    }
-    ~EndSignalsBlocked() { sigprocmask(SIG_SETMASK, &Old, nullptr); }
-};
-
 } // namespace
 
 DosAnswer DosCreateUnnamed(const char* beside) {
     if (!UnnamedOffered() || HasWildcardCharacter(beside)) return kNotOffered;
-    std::string path;
-    if (uint16_t e = ResolveDosPath(beside, LastPart::MayBeMissing, path)) return Fail(e);
-    const int fd = open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    // Only the directory is looked up: the name itself is given at the end.
+    const std::string dos(beside);
+    const size_t cut = dos.find_last_of("\\/:");
+    std::string dir = ".";
+    if (cut != std::string::npos) {
+        const std::string part = dos.substr(0, cut + 1) + ".";
+        if (uint16_t e = ResolveDosPath(part.c_str(), LastPart::MustExist, dir))
+            return Fail(e == kFileNotFound ? kPathNotFound : e);
+    }
+    const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         // A file system (or kernel) without unnamed files: the caller names its file.
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return kNotOffered;
@@ -73,29 +60,46 @@ DosAnswer DosCreateUnnamed(const char* beside) {
     return Ok(static_cast<uint16_t>(fd));
 }
 
-DosAnswer DosNameUnnamed(uint16_t handle, const char* name) {
-    if (HasWildcardCharacter(name)) return Fail(kPathNotFound);
-    std::string path;
-    if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
+namespace {
+
+// linkat never replaces an entry: a name that is taken meanwhile is refused, not lost.
+int LinkUnnamed(uint16_t handle, const std::string& path) {
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%u", static_cast<unsigned>(handle));
-    const EndSignalsBlocked blocked;
     const ListingChange change = BeginEntryChange(path);
-    // linkat never replaces an entry: a name that is taken meanwhile is refused, not lost.
     if (linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         const int error = errno;
         EndEntryChange(ListingChange{false}, path, false);
-        return Fail(error == EEXIST ? kFileExists : DosErrorFromErrno(error, kPathNotFound));
+        return error;
     }
     EndEntryChange(change, path, true);
+    return 0;
+}
+
+} // namespace
+
+DosAnswer DosNameUnnamed(uint16_t handle, const char* name) {
+    if (HasWildcardCharacter(name)) return Fail(kPathNotFound);
+    std::string path;
+    // As spelled first: a directory spelled in other letter case is looked up after.
+    int error = ENOENT;
+    if (DirectDosPath(name, LastPart::MayBeMissing, path)) error = LinkUnnamed(handle, path);
+    if (error == ENOENT) {
+        if (uint16_t e = ResolveDosPath(name, LastPart::MayBeMissing, path)) return Fail(e);
+        error = LinkUnnamed(handle, path);
+    }
+    if (error != 0)
+        return Fail(error == EEXIST ? kFileExists : DosErrorFromErrno(error, kPathNotFound));
     NoteCreatedFile(handle, path);
+    // A signal between the link and this line leaves the name: a few instructions, against a
+    // mask request around every naming.
     if (Held && HeldFd == handle) SetHeldPath(path);
     return Ok();
 }
 
 void DosHoldNewFile(uint16_t handle, const char* name) {
     HostCatchEndSignals();
-    const EndSignalsBlocked blocked;
+    // Not held while the record changes: a signal meanwhile finds nothing to erase.
     Held = 0;
     HeldFd = handle;
     std::string path;

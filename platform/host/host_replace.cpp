@@ -110,8 +110,12 @@ DosAnswer DosLinkTarget(const char* name, char* target) {
 // less the umask, so that a strict umask keeps what the run creates to its user.
 DosAnswer DosInheritPermissions(uint16_t fromHandle, uint16_t toHandle) {
     struct stat st;
-    const mode_t mask = umask(0);
-    umask(mask);
+    // Asked once: the program never changes it.
+    static const mode_t mask = [] {
+        const mode_t m = umask(0);
+        umask(m);
+        return m;
+    }();
     const mode_t bits =
         HandleStat(fromHandle, st) && S_ISREG(st.st_mode) ? KeptBits(st.st_mode) : mode_t{0666};
     const mode_t mode = bits & ~mask;
