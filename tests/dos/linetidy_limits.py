@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dosrun  # noqa: E402
 
 TEXT = b"one  \r\ntwo\rthree\nfour\n\rfive\r\r\nsix\t\ttab \x00nul\r\n"
+OLD_OUTPUT = b"the old text of the output\r\n"
 DEPTH = 36  # more levels than a DOS path can name, fewer than DOSBox's 80-byte paths allow
 # C:\DEEP and a "\D" a level: the deepest directory whose path DOS can name (the drive, ":\"
 # and 63 bytes) is level 29.
@@ -53,6 +54,10 @@ def main():
             f.write(big)
         subprocess.run(["mcopy", "-i", image, os.path.join(ROOT, "BIG.TXT"), "::BIG.TXT"],
                        check=True)
+        with open(os.path.join(ROOT, "OUT.TXT"), "wb") as f:
+            f.write(OLD_OUTPUT)
+        subprocess.run(["mcopy", "-i", image, os.path.join(ROOT, "OUT.TXT"), "::OUT.TXT"],
+                       check=True)
 
         tree = {"DEEP\\" + "D\\" * level + "A.TXT": TEXT for level in range(DEPTH)}
         dosrun.write_tree(drive, tree)
@@ -60,7 +65,9 @@ def main():
 
         lines = ["A:", "CLS", dosrun.BIN + "LINETIDY.EXE BIG.TXT",
                  dosrun.BIN + "EXITCODE.COM > C:\\R\\FULL.RC",
-                 dosrun.BIN + "SCRDUMP.COM > C:\\R\\FULL.SCR", "C:",
+                 dosrun.BIN + "SCRDUMP.COM > C:\\R\\FULL.SCR",
+                 dosrun.BIN + "LINETIDY.EXE BIG.TXT OUT.TXT",
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\OUT.RC", "C:",
                  "CD \\DEEP", "CLS", dosrun.BIN + "LINETIDY.EXE A.TXT /S /U /Q",
                  dosrun.BIN + "EXITCODE.COM > C:\\R\\DEEP.RC",
                  dosrun.BIN + "SCRDUMP.COM > C:\\R\\DEEP.SCR", "CD > C:\\R\\DEEP.CWD",
@@ -78,9 +85,16 @@ def main():
         subprocess.run(["mcopy", "-n", "-i", image, "::BIG.TXT", kept], check=True)
         with open(kept, "rb") as f:
             report.check("full disk", "input", big, f.read())
-        # The stop erases the temporary file it was writing: the floppy is not left full.
+        # The stop erases the temporary file it was writing: the floppy is not left full, and
+        # an existing output that the text was to replace keeps its old text.
+        report.check("full disk", "existing output's exit code", 101,
+                     dosrun.exit_code(drive, "OUT.RC"))
+        subprocess.run(["mcopy", "-n", "-i", image, "::OUT.TXT", kept], check=True)
+        with open(kept, "rb") as f:
+            report.check("full disk", "existing output", OLD_OUTPUT, f.read())
         listing = subprocess.run(["mdir", "-b", "-i", image, "::"], capture_output=True, text=True)
-        report.check("full disk", "files left", ["::/BIG.TXT"], listing.stdout.split())
+        report.check("full disk", "files left", ["::/BIG.TXT", "::/OUT.TXT"],
+                     sorted(listing.stdout.split()))
 
         # The deep tree: converted down to the deepest level DOS can name, untouched below it,
         # ended by one line naming the first directory not walked, back in the start directory.
