@@ -39,6 +39,8 @@ void ResetFileState(const Settings& settings, FileConversion& file) {
     ResetLineEngine(settings, file.InFile, file.OutFile);
     file.UsingTemp = false;
     file.Unnamed = false;
+    file.OutFile.Deferred = nullptr;
+    file.TempPath.Length = 0;
 }
 
 void ReadStamp(FileStamp& stamp, uint16_t handle) {
@@ -160,15 +162,23 @@ bool InputIsTempFile(const FileConversion& file, const CountedString& inName) {
     return false;
 }
 
+// The temporary file that will replace the output. In place, where the system leaves a file
+// whose text does not change as it is, nothing is created before the text first differs.
 uint16_t CreateReplacement(FileConversion& file, const CountedString& inName,
-                           const CountedString& outName) {
+                           const CountedString& outName, bool inPlace) {
     file.UsingTemp = true;
     if (const uint16_t code = FindReplacedName(file, outName)) return code;
     if (InputIsTempFile(file, inName)) return kAccessDenied;
     file.OutputIsNew = true;
-    const uint16_t code = CreateTempBeside(file.OutFile, file.ReplacedName, file.TempPath);
-    file.Unnamed = code == 0 && file.TempPath.Length == 0;
-    return code;
+    if (inPlace && DosLeavesUnchangedFiles()) {
+        file.Pending.Twin = &file.InFile;
+        file.Pending.Target = &file.ReplacedName;
+        file.Pending.TempPath = &file.TempPath;
+        file.Pending.CheckOnly = false;
+        DeferOutput(file.OutFile, file.Pending);
+        return 0;
+    }
+    return CreateTempBeside(file.OutFile, file.ReplacedName, file.TempPath);
 }
 
 // A new file under a short name is created as itself (unnamed until its end where the system
@@ -176,7 +186,7 @@ uint16_t CreateReplacement(FileConversion& file, const CountedString& inName,
 // long name only by a rename. A name that is taken meanwhile is replaced as an existing one.
 uint16_t CreateNewFile(FileConversion& file, const CountedString& inName,
                        const CountedString& outName) {
-    if (!IsShortName(outName)) return CreateReplacement(file, inName, outName);
+    if (!IsShortName(outName)) return CreateReplacement(file, inName, outName, false);
     file.OutputIsNew = true;
     uint16_t code = CreateUnnamedOutput(file.OutFile, outName);
     if (code == 0) {
@@ -185,7 +195,7 @@ uint16_t CreateNewFile(FileConversion& file, const CountedString& inName,
     }
     if (code == kLfnNotOffered) code = CreateNewOutput(file.OutFile, outName);
     if (code != kFileExists) return code;
-    return CreateReplacement(file, inName, outName);
+    return CreateReplacement(file, inName, outName, false);
 }
 
 uint16_t CreateTarget(FileConversion& file, const CountedString& inName,
@@ -204,13 +214,13 @@ uint16_t CreateTarget(FileConversion& file, const CountedString& inName,
     // no file that could be replaced.
     if (IsInputFile(file.InFile, inName, outName)) {
         if (IsDevice(file.InFile.Handle)) return kAccessDenied;
-        return CreateReplacement(file, inName, outName);
+        return CreateReplacement(file, inName, outName, true);
     }
     OutputKind kind = OutputKind::Missing;
     if (const uint16_t code = ProbeOutput(file, outName, kind)) return code;
     if (kind == OutputKind::Device) return 0;
     if (kind == OutputKind::Missing) return CreateNewFile(file, inName, outName);
-    return CreateReplacement(file, inName, outName);
+    return CreateReplacement(file, inName, outName, false);
 }
 
 // The unnamed output gets its name: a new output its own (where that is taken meanwhile, it
@@ -249,7 +259,20 @@ void OpenFiles(FileConversion& file, const CountedString& inName, const CountedS
 }
 
 void CloseFiles(FileConversion& file, const CountedString& outName) {
+    // A text that came out as the file was leaves the file exactly as it is.
+    if (file.OutFile.Mode == StreamMode::Comparing && FinishComparing(file.OutFile)) {
+        CloseInput(file.InFile);
+        return;
+    }
+    if (file.OutFile.Deferred == &file.Pending && file.Pending.Error != 0) {
+        file.ErrorCode = file.Pending.Error;
+        CountedString context;
+        ContextFor(context, "Opening ", outName);
+        ReportError(file, context);
+    }
     FlushOutput(file.OutFile);
+    // A temporary file without a name is named at the end, as is a new output made unnamed.
+    if (file.UsingTemp && file.TempPath.Length == 0) file.Unnamed = true;
     // Only now, with the whole text written, may others read what the run created.
     if (file.OutputIsNew) (void)DosInheritPermissions(file.InFile.Handle, file.OutFile.Handle);
     if (file.InputStamp.Valid)

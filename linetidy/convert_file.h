@@ -31,6 +31,8 @@ struct FileConversion {
     CountedString TempPath;
     CountedString ReplacedName;
     bool OutputIsNew;
+    // An in-place output that waits for its first difference from the input.
+    DeferredOutput Pending;
 };
 
 void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& file,

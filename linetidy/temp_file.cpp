@@ -2,7 +2,7 @@
 
 #include "common/string_routines.h"
 #include "common/upcase.h"
-#include "platform/dos.h"
+#include "platform/dos_types.h"
 
 namespace {
 
@@ -42,27 +42,4 @@ bool TempCandidate(const CountedString& target, uint16_t n, CountedString& path)
     if (n != 0) AppendDecimal(path, n);
     AppendText(path, ".$$$");
     return true;
-}
-
-uint16_t CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path) {
-    path.Length = 0;
-    const uint16_t unnamed = CreateUnnamedOutput(s, target);
-    if (unnamed != kLfnNotOffered) return unnamed;
-    for (uint16_t n = 0; n < kTempNames; ++n) {
-        if (!TempCandidate(target, n, path)) return kPathNotFound;
-        const uint16_t code = CreateNewOutput(s, path);
-        if (code != kFileExists) return code;
-    }
-    return kFileExists;
-}
-
-uint16_t NameTempBeside(uint16_t handle, const CountedString& target, CountedString& path) {
-    for (uint16_t n = 0; n < kTempNames; ++n) {
-        if (!TempCandidate(target, n, path)) return kPathNotFound;
-        char z[256];
-        ToZ(path, z);
-        const DosAnswer a = DosNameUnnamed(handle, z);
-        if (!a.Is(kFileExists)) return a.Error();
-    }
-    return kFileExists;
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "common/counted_string.h"
-#include "linetidy/text_stream.h"
 
 // "$TEMP.$$$", then "$TEMP1.$$$" to "$TEMP999.$$$": enough that runs side by side in one
 // directory, and the leftovers of earlier ones, never leave a run without a name.
@@ -16,10 +15,3 @@ bool IsTempName(const CountedString& path);
 // The candidate number n (0 to kTempNames - 1) in the directory of target; false when the
 // path would not fit in 255 bytes (it is never cut into another name).
 bool TempCandidate(const CountedString& target, uint16_t n, CountedString& path);
-// Creates the temporary file beside target as the stream s: unnamed where the system offers it
-// (path empty; NameTempBeside names it at the end), else under the first free name, given in
-// path. The file is held as unfinished. 0, or the code for the error report: 80 when every name
-// is taken, 3 when the path is too long.
-uint16_t CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path);
-// Gives the unnamed file open on handle the first free temporary name beside target, in path.
-uint16_t NameTempBeside(uint16_t handle, const CountedString& target, CountedString& path);

@@ -3,6 +3,7 @@
 #include "common/message.h"
 #include "common/runtime_error.h"
 #include "common/standard_output.h"
+#include "linetidy/temp_file.h"
 #include "platform/dos.h"
 
 namespace {
@@ -24,6 +25,8 @@ uint16_t OpenInput(TextStream& s, const CountedString& name) {
     s.FillCount = 0;
     s.ReadIndex = 0;
     s.Ended = false;
+    s.Base = 0;
+    s.Kept = 0;
     if (name.Length == 0) {
         s.Handle = kStandardInput;
         s.Mode = StreamMode::Input;
@@ -84,16 +87,116 @@ bool FillInput(TextStream& s) {
     if (a.Carry) RunTimeError(static_cast<uint16_t>(a.Count), kSiteRead);
     s.FillCount = a.Count;
     s.Ended = a.Count == 0;
-    return a.Count != 0;
+    if (a.Count == 0) return false;
+    s.Base += s.Kept;
+    s.Kept = a.Count;
+    return true;
+}
+
+namespace {
+
+// Whether the bytes equal the twin's at the same offset: from the twin's buffer where it still
+// holds them (a small file is all there), else read from its file.
+bool SameAsTwin(const DeferredOutput& d, const uint8_t* bytes, StreamCount count) {
+    const TextStream& in = *d.Twin;
+    const uint32_t at = d.Matched;
+    if (at >= in.Base && at + count <= in.Base + in.Kept) {
+        const uint8_t* there = in.Buffer + (at - in.Base);
+        for (StreamCount i = 0; i < count; ++i)
+            if (there[i] != bytes[i]) return false;
+        return true;
+    }
+    const DosAnswer a = DosCompareFile(in.Handle, at, bytes, count);
+    return !a.Failed() && a.Value() == 1;
+}
+
+// The first difference: the file is created now and given the bytes found equal, after which
+// the stream writes as any output (the waiting bytes stay waiting).
+void Diverge(TextStream& s) {
+    DeferredOutput& d = *s.Deferred;
+    d.Changed = true;
+    const StreamCount waiting = s.ReadIndex;
+    if (d.CheckOnly) {
+        s.Mode = StreamMode::Discarding;
+        s.ReadIndex = 0;
+        return;
+    }
+    d.Error = CreateTempBeside(s, *d.Target, *d.TempPath);
+    if (d.Error != 0) {
+        s.Mode = StreamMode::Discarding;
+        s.ReadIndex = 0;
+        return;
+    }
+    s.ReadIndex = waiting;
+    if (d.Matched == 0) return;
+    const DosAnswer a = DosCopyFromFile(d.Twin->Handle, 0, d.Matched, s.Handle);
+    if (a.Failed()) RunTimeError(a.Error(), kSiteWrite);
+}
+
+} // namespace
+
+void DeferOutput(TextStream& s, DeferredOutput& d) {
+    d.Matched = 0;
+    d.Changed = false;
+    d.Error = 0;
+    s.Deferred = &d;
+    s.Mode = StreamMode::Comparing;
+    s.FillCount = 0;
+    s.ReadIndex = 0;
+}
+
+bool FinishComparing(TextStream& s) {
+    FlushOutput(s);
+    if (s.Mode != StreamMode::Comparing) return false;
+    const TextStream& in = *s.Deferred->Twin;
+    // The input read to its end and no byte more or less: a ^Z before the end was not read.
+    if (in.Ended && s.Deferred->Matched == in.Base + in.Kept) return true;
+    Diverge(s);
+    return false;
 }
 
 void FlushOutput(TextStream& s) {
     if (s.ReadIndex == 0) return;
+    if (s.Mode == StreamMode::Comparing) {
+        if (SameAsTwin(*s.Deferred, s.Buffer, s.ReadIndex)) {
+            s.Deferred->Matched += s.ReadIndex;
+            s.ReadIndex = 0;
+            return;
+        }
+        Diverge(s);
+    }
+    if (s.Mode == StreamMode::Discarding) {
+        s.ReadIndex = 0;
+        return;
+    }
     const StreamCount count = s.ReadIndex;
     s.ReadIndex = 0;
     const StreamAnswer a = StreamWrite(s.Handle, s.Buffer, count);
     if (a.Carry) RunTimeError(static_cast<uint16_t>(a.Count), kSiteWrite);
     if (a.Count != count) RunTimeError(kDiskWriteError, kSiteWrite);
+}
+
+uint16_t CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path) {
+    path.Length = 0;
+    const uint16_t unnamed = CreateUnnamedOutput(s, target);
+    if (unnamed != kLfnNotOffered) return unnamed;
+    for (uint16_t n = 0; n < kTempNames; ++n) {
+        if (!TempCandidate(target, n, path)) return kPathNotFound;
+        const uint16_t code = CreateNewOutput(s, path);
+        if (code != kFileExists) return code;
+    }
+    return kFileExists;
+}
+
+uint16_t NameTempBeside(uint16_t handle, const CountedString& target, CountedString& path) {
+    for (uint16_t n = 0; n < kTempNames; ++n) {
+        if (!TempCandidate(target, n, path)) return kPathNotFound;
+        char z[256];
+        ToZ(path, z);
+        const DosAnswer a = DosNameUnnamed(handle, z);
+        if (!a.Is(kFileExists)) return a.Error();
+    }
+    return kFileExists;
 }
 
 void CloseOutput(TextStream& s) {

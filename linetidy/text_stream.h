@@ -8,7 +8,12 @@
 // One stream's buffer holds one block.
 constexpr StreamCount kStreamBufferSize = kStreamBlockSize;
 
-enum class StreamMode : uint8_t { Closed, Input, Output };
+// Comparing: an output that has no file yet, whose text is compared with the input it
+// replaces, until the first difference creates the file. Discarding: an output whose text goes
+// nowhere (a check that has found its difference, or a file that could not be created).
+enum class StreamMode : uint8_t { Closed, Input, Output, Comparing, Discarding };
+
+struct DeferredOutput;
 
 struct TextStream {
     uint16_t Handle;
@@ -17,6 +22,26 @@ struct TextStream {
     StreamCount FillCount; // valid bytes in the buffer (input)
     StreamCount ReadIndex; // next unread byte (input) or bytes waiting (output)
     bool Ended;            // a read answered no bytes: the input's end, never asked again
+    // Input: the file offset of the buffer's first byte, and the bytes of the last read that
+    // filled it, which stay there after the end (a comparison reads them again).
+    uint32_t Base;
+    StreamCount Kept;
+    DeferredOutput* Deferred; // what a Comparing output needs once it differs
+};
+
+// An in-place output that is created only at its first difference from the input (Twin); until
+// then Matched counts the bytes found equal. At the difference the temporary file is created
+// beside Target (named in TempPath, empty while unnamed) and given the equal bytes first.
+// CheckOnly creates nothing: the difference is noted in Changed and the rest is discarded. An
+// error of the late creation waits in Error for the report.
+struct DeferredOutput {
+    TextStream* Twin;
+    const CountedString* Target;
+    CountedString* TempPath;
+    uint32_t Matched;
+    bool CheckOnly;
+    bool Changed;
+    uint16_t Error;
 };
 
 // Open and create answer 0, or the DOS error code of the refused request for the caller's
@@ -33,6 +58,19 @@ struct TextStream {
 [[nodiscard]] uint16_t CreateUnnamedOutput(TextStream& s, const CountedString& beside);
 // The file the stream created is finished: it stays whatever ends the program from now on.
 void KeepOutput();
+// Creates the temporary file beside target as the stream s: unnamed where the system offers it
+// (path empty; NameTempBeside names it at the end), else under the first free name, given in
+// path. The file is held as unfinished. 0, or the code for the error report: 80 when every name
+// is taken, 3 when the path is too long.
+uint16_t CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path);
+// Gives the unnamed file open on handle the first free temporary name beside target, in path.
+uint16_t NameTempBeside(uint16_t handle, const CountedString& target, CountedString& path);
+// Makes s an output that compares its text with the input d.Twin and has no file until they
+// differ (d is filled by the caller and must outlive the file's conversion).
+void DeferOutput(TextStream& s, DeferredOutput& d);
+// At the end of a Comparing output: true when its whole text equals the input, which is then
+// left as it is; else the difference is taken now (the output was a part of the input).
+bool FinishComparing(TextStream& s);
 // Refills an input buffer; false at the physical end. A read failure stops the program.
 bool FillInput(TextStream& s);
 void FlushOutput(TextStream& s);

@@ -75,6 +75,17 @@ DosAnswer DosNameUnnamed(uint16_t handle, const char* name);
 // is held at a time; a later hold takes the place of the earlier. Releasing it keeps the file.
 void DosHoldNewFile(uint16_t handle, const char* name);
 void DosReleaseNewFile();
+// A file converted in place whose text comes out byte for byte as it was may be left exactly as
+// it is (no temporary file, no replacement), where the system says so; DOS does not (an
+// in-place run there also resets the attributes). Such a system answers the two requests
+// below; DOS answers them Carry with AX=7100h.
+bool DosLeavesUnchangedFiles();
+// Whether the file open on handle holds exactly these bytes at offset (AX 1) or not (AX 0),
+// read without moving the handle's position.
+DosAnswer DosCompareFile(uint16_t handle, uint32_t offset, const void* bytes, uint32_t count);
+// Writes count bytes of the file open on from, starting at offset, to the file open on to
+// (after what it holds), without moving from's position.
+DosAnswer DosCopyFromFile(uint16_t from, uint32_t offset, uint32_t count, uint16_t to);
 // Whether two open handles are one file (standard input redirected from the file that
 // standard output appends to). A platform that cannot tell answers false.
 bool DosHandlesSameFile(uint16_t a, uint16_t b);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs from Debian's packages what building and testing need, when it is not there yet.
 set -e
-packages="cmake make g++ g++-multilib binutils libgtest-dev libgmock-dev dos2unix dosbox mtools clang-format python3 groff-base"
+packages="cmake make g++ g++-multilib binutils libgtest-dev libgmock-dev dos2unix dosbox mtools clang-format python3 strace groff-base"
 missing=""
 for p in $packages; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

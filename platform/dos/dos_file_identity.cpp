@@ -14,6 +14,19 @@ DosAnswer DosLinkTarget(const char*, char*) {
     return kNotOffered;
 }
 
+// An in-place conversion always replaces its file, as its attributes are reset by it.
+bool DosLeavesUnchangedFiles() {
+    return false;
+}
+
+DosAnswer DosCompareFile(uint16_t, uint32_t, const void*, uint32_t) {
+    return kNotOffered;
+}
+
+DosAnswer DosCopyFromFile(uint16_t, uint32_t, uint32_t, uint16_t) {
+    return kNotOffered;
+}
+
 DosAnswer DosInheritPermissions(uint16_t, uint16_t) {
     return kNotOffered;
 }

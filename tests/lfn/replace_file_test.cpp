@@ -10,6 +10,7 @@
 #include "lfn/file_error.h"
 #include "lfn/file_operations.h"
 #include "linetidy/temp_file.h"
+#include "linetidy/text_stream.h"
 #include "tests/support/counted_text.h"
 #include "tests/support/dos_volume.h"
 

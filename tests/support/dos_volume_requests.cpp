@@ -628,6 +628,16 @@ DosAnswer DosNameUnnamed(uint16_t, const char*) {
     return Fail(kLfnNotOffered);
 }
 void DosHoldNewFile(uint16_t, const char*) {}
+// The volume replaces every file, as DOS does.
+bool DosLeavesUnchangedFiles() {
+    return false;
+}
+DosAnswer DosCompareFile(uint16_t, uint32_t, const void*, uint32_t) {
+    return Fail(kLfnNotOffered);
+}
+DosAnswer DosCopyFromFile(uint16_t, uint32_t, uint32_t, uint16_t) {
+    return Fail(kLfnNotOffered);
+}
 void DosReleaseNewFile() {}
 void DosExit(uint8_t code) {
     std::exit(code);
