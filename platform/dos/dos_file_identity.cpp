@@ -17,8 +17,3 @@ DosAnswer DosLinkTarget(const char*, char*) {
 DosAnswer DosInheritPermissions(uint16_t, uint16_t) {
     return kNotOffered;
 }
-
-// A handle does not say which file it is open on.
-bool DosHandlesSameFile(uint16_t, uint16_t) {
-    return false;
-}

@@ -62,3 +62,24 @@ bool DosHandleIsFile(uint16_t handle, const char* name) {
     (void)DosClose(opened.Value());
     return known && open.Size == named.Size && open.Time == named.Time && open.Date == named.Date;
 }
+
+// Two handles on one file (standard input redirected from the file that standard output
+// appends to): both files, not devices, on the same drive, of the same size and stamp, and not
+// empty (an empty file cannot feed itself). The system file table holds more, the file's
+// directory entry, but its request (INT 2Fh AX=1216h) fills only the name, drive, size and stamp
+// under DOSBox and DOSBox-X, and ends Debian's DOSBox 0.74 outright for a file on a disk image.
+// Two files that merely agree in all of it count as one: the run is refused, and nothing is
+// lost; where this cannot tell, the input is still read no further than its length.
+bool DosHandlesSameFile(uint16_t a, uint16_t b) {
+    uint16_t infoA = 0;
+    uint16_t infoB = 0;
+    if (DosDeviceInfo(a, infoA).Failed() || DosDeviceInfo(b, infoB).Failed()) return false;
+    constexpr uint16_t kDrive = 0x3F;
+    if (((infoA | infoB) & kDeviceInfoIsDevice) != 0 || (infoA & kDrive) != (infoB & kDrive))
+        return false;
+    FileMarks first;
+    FileMarks second;
+    if (!MarksOf(a, first) || !MarksOf(b, second)) return false;
+    return first.Size != 0 && first.Size == second.Size && first.Time == second.Time &&
+           first.Date == second.Date;
+}
