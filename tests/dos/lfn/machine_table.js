@@ -38,9 +38,8 @@ function oldProcessor(cpu) {
     };
 }
 
-// Hidden and system files are no text to convert, and a hidden directory no place to walk;
-// a read-only output is refused before anything is written. The same files with the long-name
-// searches and opens (714Eh, 716Ch) and with the short ones (4Eh, 3Ch).
+// Hidden and system files are no text to convert, and a hidden directory no place to walk:
+// with the long-name searches (714Eh) and with the short ones (4Eh).
 function attributes(lfn) {
     const attrib = ['ATTRIB +H H.TXT', 'ATTRIB +S S.TXT', 'ATTRIB +H +S HS.TXT', 'ATTRIB +H HID'];
     const files = {
@@ -60,12 +59,29 @@ function attributes(lfn) {
                         files: { ...left, 'SUB/Q.TXT': text } } },
             { name: 'tree', files, before: attrib, program: 'LINETIDY.EXE', words: ['*.TXT', '/S', '/U', '/Q'],
               expect: { exit: 0, stdout: '\r\n', stderr: '', files: left } },
+        ],
+    };
+}
+
+// A read-only output is refused before anything is written, with the long-name opens (716Ch)
+// and with the short ones (3Ch).
+function readOnly(lfn) {
+    return {
+        name: lfn ? 'read-only-long-names' : 'read-only-short-names',
+        lfn,
+        cases: [
             // The create does not refuse a read-only file here: the attribute is asked first. The
             // messages are the host's for its read-only file.
             { name: 'read-only output', files: { 'A.TXT': text, 'RO2.TXT': 'kept\r\n' },
               before: ['ATTRIB +R RO2.TXT'], program: 'LINETIDY.EXE', words: ['A.TXT', 'RO2.TXT'],
               expect: { exit: 5, stdout: '\r\nConverting A.TXT to RO2.TXT\r\n', stderr: '\r\nError: Access Denied while Opening RO2.TXT\r\n',
                         files: { 'A.TXT': text, 'RO2.TXT': 'kept\r\n' } } },
+            ...(lfn ? [{ name: 'read-only long output', files: { 'A.TXT': text, 'Read-Only-Output.text': 'kept\r\n' },
+                         before: ['ATTRIB +R Read-Only-Output.text'], program: 'LINETIDY.EXE',
+                         words: ['A.TXT', 'Read-Only-Output.text'],
+                         expect: { exit: 5, stdout: '\r\nConverting A.TXT to Read-Only-Output.text\r\n',
+                                   stderr: '\r\nError: Access Denied while Opening Read-Only-Output.text\r\n',
+                                   files: { 'A.TXT': text, 'Read-Only-Output.text': 'kept\r\n' } } }] : []),
         ],
     };
 }
@@ -89,6 +105,8 @@ const sessions = [
     },
     attributes(true),
     attributes(false),
+    readOnly(true),
+    readOnly(false),
 ];
 
 const show = (s) => JSON.stringify(s);
