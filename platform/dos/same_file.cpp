@@ -1,5 +1,6 @@
 // File identity on DOS: what the names and handles can tell.
 #include "platform/dos.h"
+#include "platform/dos/file_marks.h"
 
 namespace {
 
@@ -26,26 +27,14 @@ bool DosSameFile(const char* a, const char* b) {
     }
 }
 
-namespace {
-
-struct FileMarks {
-    uint32_t Size;
-    uint16_t Time;
-    uint16_t Date;
-};
-
-// Size and stamp of the file behind an open handle; its position is left where it was.
 bool MarksOf(uint16_t handle, FileMarks& marks) {
-    uint32_t position = 0;
     uint32_t ignored = 0;
     if (DosGetFileTime(handle, marks.Time, marks.Date).Failed()) return false;
-    if (DosSeek(handle, kSeekFromCurrent, 0, position).Failed()) return false;
+    if (DosSeek(handle, kSeekFromCurrent, 0, marks.Position).Failed()) return false;
     const bool sized = !DosSeek(handle, kSeekFromEnd, 0, marks.Size).Failed();
-    (void)DosSeek(handle, kSeekFromStart, static_cast<int32_t>(position), ignored);
+    (void)DosSeek(handle, kSeekFromStart, static_cast<int32_t>(marks.Position), ignored);
     return sized;
 }
-
-} // namespace
 
 // A DOS handle does not say which file it is open on, but a file's size and stamp are the same
 // through every handle. Two files that merely agree in both count as one: the caller then goes

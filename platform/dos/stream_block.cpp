@@ -1,6 +1,8 @@
 // The converter's block reads on DOS, bounded by the length of the file they read.
 #include "platform/dos/stream_block.h"
 
+#include "platform/dos/file_marks.h"
+
 namespace {
 
 constexpr uint16_t kNoHandle = 0xFFFF;
@@ -14,15 +16,11 @@ uint32_t BytesLeft;
 // a handle that cannot be measured.
 uint32_t Remaining(uint16_t handle) {
     uint16_t info = 0;
-    if (DosDeviceInfo(handle, info).Failed() || (info & kDeviceInfoIsDevice) != 0) return kNoBound;
-    uint32_t here = 0;
-    uint32_t end = 0;
-    if (DosSeek(handle, kSeekFromCurrent, 0, here).Failed()) return kNoBound;
-    if (DosSeek(handle, kSeekFromEnd, 0, end).Failed()) return kNoBound;
-    uint32_t ignored = 0;
-    if (DosSeek(handle, kSeekFromStart, static_cast<int32_t>(here), ignored).Failed())
+    FileMarks marks;
+    if (DosDeviceInfo(handle, info).Failed() || (info & kDeviceInfoIsDevice) != 0 ||
+        !MarksOf(handle, marks))
         return kNoBound;
-    return end > here ? end - here : 0;
+    return marks.Size > marks.Position ? marks.Size - marks.Position : 0;
 }
 
 } // namespace
