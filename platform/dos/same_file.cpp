@@ -72,10 +72,11 @@ struct EntryPlace {
 // The directory entry of the file behind a handle, from the system file table: the handle's
 // entry number in the process's handle table (PSP offsets 32h and 34h), the table's blocks from
 // the list of lists (AH=52h, offset 4), entries of 3Bh bytes from DOS 4 on and 35h in DOS 3.1
-// to 3.3. An entry counts only where it agrees with what the handle answered (in use, the same
-// size and stamp) and names a sector: a real DOS fills the table, but DOSBox and DOSBox-X keep
-// no entries there (their INT 2Fh AX=1216h writes one on request, without the directory entry,
-// and DOSBox 0.74's ends the emulator for a file on a disk image).
+// to 3.3 (DOS 3.0's differ: not read). An entry counts only where it agrees with what the
+// handle answered (in use, the same size and stamp) and names a sector: a real DOS fills the
+// table, but DOSBox and DOSBox-X keep no entries there (their INT 2Fh AX=1216h writes one on
+// request, without the directory entry, and DOSBox 0.74's ends the emulator for a file on a
+// disk image).
 bool DirectoryEntryOf(uint16_t handle, const FileMarks& marks, EntryPlace& place) {
     const uint16_t version = DosVersion();
     const uint8_t major = static_cast<uint8_t>(version);
@@ -86,6 +87,7 @@ bool DirectoryEntryOf(uint16_t handle, const FileMarks& marks, EntryPlace& place
     if (handle >= ReadLe16(psp)) return false;
     uint8_t number =
         FarReadByte(ReadLe16(psp + 4), static_cast<uint16_t>(ReadLe16(psp + 2) + handle));
+    if (number == 0xFF) return false; // a closed handle
     DosRegisters r = Request(0x5200);
     CallInt21(&r);
     uint8_t link[6]; // a far address, then (for a block) its entry count
@@ -134,9 +136,12 @@ bool DosHandlesSameFile(uint16_t a, uint16_t b) {
     if (first.Size == 0 || first.Size != second.Size || first.Time != second.Time ||
         first.Date != second.Date)
         return false;
+    // A remote file's entry holds the redirector's record, not a directory entry.
+    constexpr uint16_t kRemote = 0x8000;
     EntryPlace placeA;
     EntryPlace placeB;
-    if (DirectoryEntryOf(a, first, placeA) && DirectoryEntryOf(b, second, placeB))
+    if (((infoA | infoB) & kRemote) == 0 && DirectoryEntryOf(a, first, placeA) &&
+        DirectoryEntryOf(b, second, placeB))
         return placeA.Sector == placeB.Sector && placeA.Index == placeB.Index;
     return true;
 }
