@@ -103,34 +103,14 @@ void CopyShortResult(const ShortSearchRecord& shortRecord, FindRecord& record) {
 
 namespace {
 
-// required: attributes every entry must have, where the long-name search can ask for them;
-// the short-name search cannot and delivers the others too.
-void FindFirst(const CountedString& pattern, uint8_t required, uint8_t mask, FindRecord& record,
-               ShortSearchRecord& shortRecord) {
-    FileError = LfnFindFirst(pattern, required, mask, record);
-    // Small codes (file or path not found, no more files) are the search's real answer.
-    if (static_cast<int16_t>(FileError) <= 255) {
-        // No search was opened: nothing for EndSearch to give back.
-        if (FileError != 0) WriteLe16(record.SearchHandle, kSearchEnded);
-        return;
-    }
-    WriteLe16(record.SearchHandle, 0);
-    ShortFindFirst(pattern, mask, shortRecord, record);
-}
+// A hidden or system file is no text to convert and a hidden or system directory no place to
+// walk, and a volume label is no file: the searches never ask for them. DOS passes them over
+// when the mask leaves them out, but not every system does (DOSBox-X answers them to 4Eh and
+// 714Eh whatever the mask), so every answer is checked and one that carries them is skipped.
+constexpr uint8_t kNeverAskedFor = kAttrHidden | kAttrSystem | kAttrVolume;
 
-} // namespace
-
-void FindFirstEntry(const CountedString& pattern, uint8_t mask, FindRecord& record,
-                    ShortSearchRecord& shortRecord) {
-    FindFirst(pattern, 0, mask, record, shortRecord);
-}
-
-void FindFirstDirectory(const CountedString& pattern, uint8_t mask, FindRecord& record,
-                        ShortSearchRecord& shortRecord) {
-    FindFirst(pattern, kAttrDirectory, mask | kAttrDirectory, record, shortRecord);
-}
-
-void FindNextEntry(FindRecord& record, ShortSearchRecord& shortRecord) {
+// The next answer of a search, whatever its attributes.
+void NextAnswer(FindRecord& record, ShortSearchRecord& shortRecord) {
     const uint16_t handle = SearchHandleOf(record);
     if (handle == kSearchEnded) {
         FileError = kNoMoreFiles;
@@ -152,6 +132,44 @@ void FindNextEntry(FindRecord& record, ShortSearchRecord& shortRecord) {
         FixShortName(shortRecord);
         CopyShortResult(shortRecord, record);
     }
+}
+
+void SkipUnasked(FindRecord& record, ShortSearchRecord& shortRecord) {
+    while (FileError == 0 && (record.Attributes[0] & kNeverAskedFor) != 0)
+        NextAnswer(record, shortRecord);
+}
+
+// required: attributes every entry must have, where the long-name search can ask for them;
+// the short-name search cannot and delivers the others too.
+void FindFirst(const CountedString& pattern, uint8_t required, uint8_t mask, FindRecord& record,
+               ShortSearchRecord& shortRecord) {
+    FileError = LfnFindFirst(pattern, required, mask, record);
+    // Small codes (file or path not found, no more files) are the search's real answer.
+    if (static_cast<int16_t>(FileError) <= 255) {
+        // No search was opened: nothing for EndSearch to give back.
+        if (FileError != 0) WriteLe16(record.SearchHandle, kSearchEnded);
+    } else {
+        WriteLe16(record.SearchHandle, 0);
+        ShortFindFirst(pattern, mask, shortRecord, record);
+    }
+    SkipUnasked(record, shortRecord);
+}
+
+} // namespace
+
+void FindFirstEntry(const CountedString& pattern, uint8_t mask, FindRecord& record,
+                    ShortSearchRecord& shortRecord) {
+    FindFirst(pattern, 0, mask, record, shortRecord);
+}
+
+void FindFirstDirectory(const CountedString& pattern, uint8_t mask, FindRecord& record,
+                        ShortSearchRecord& shortRecord) {
+    FindFirst(pattern, kAttrDirectory, mask | kAttrDirectory, record, shortRecord);
+}
+
+void FindNextEntry(FindRecord& record, ShortSearchRecord& shortRecord) {
+    NextAnswer(record, shortRecord);
+    SkipUnasked(record, shortRecord);
 }
 
 void EndSearch(FindRecord& record) {

@@ -11,6 +11,8 @@
 // out FFFFh as a search handle.
 constexpr uint16_t kSearchEnded = 0xFFFF;
 
+// mask: the attributes asked for besides those of plain files (kAttrDirectory or none). No
+// search delivers a hidden or system entry or a volume label, even where the system's does.
 void FindFirstEntry(const CountedString& pattern, uint8_t mask, FindRecord& record,
                     ShortSearchRecord& shortRecord);
 // The same for the directories among the entries: the long-name search is asked for them

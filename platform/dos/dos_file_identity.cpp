@@ -30,8 +30,3 @@ DosAnswer DosCopyFromFile(uint16_t, uint32_t, uint32_t, uint16_t) {
 DosAnswer DosInheritPermissions(uint16_t, uint16_t) {
     return kNotOffered;
 }
-
-// A handle does not say which file it is open on.
-bool DosHandlesSameFile(uint16_t, uint16_t) {
-    return false;
-}

@@ -1,6 +1,7 @@
 // File handles and names: INT 21h.
 #include "platform/dos.h"
 #include "platform/dos/dos_registers.h"
+#include "platform/dos/stream_block.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ DosAnswer DosCreate(const char* name, uint16_t attributes) {
 }
 
 DosAnswer DosClose(uint16_t handle) {
+    ForgetStreamLength(handle);
     DosRegisters r = Request(0x3E00);
     r.Bx = handle;
     return Int21(r);

@@ -1,11 +1,43 @@
 // The entry of every DOS program, and the few instructions that C++ cannot express: the
 // interrupt requests and the far call, each through one register record.
         .code16
+// The preprocessor defines i386 as 1 for x86 targets; here it names the assembler's
+// instruction set.
+#undef i386
 
 // DOS enters with DS = ES = the PSP and SS:SP from the header (the data segment, its stack top).
+//
+// The compiled code needs a 386. What runs before the processor is known is written for an
+// 8086 (the assembler holds it to that): an 8086 or 80186 keeps FLAGS bits 12 to 15 set
+// whatever a program writes there, a 286 in real mode keeps them clear, and only a 386 or
+// later lets them change. On an older processor the program ends with one line on standard
+// error and exit code 255.
         .section .startup,"ax",@progbits
         .globl _start
 _start:
+        .arch   i8086
+        pushf
+        popw    %cx
+        movw    %cx, %ax
+        andw    $0x0FFF, %ax
+        pushw   %ax
+        popf
+        pushf
+        popw    %ax
+        andw    $0xF000, %ax
+        cmpw    $0xF000, %ax
+        je      too_old
+        movw    %cx, %ax
+        orw     $0xF000, %ax
+        pushw   %ax
+        popf
+        pushf
+        popw    %ax
+        pushw   %cx
+        popf
+        testw   $0xF000, %ax
+        jz      too_old
+        .arch   i386
         cli
         movw    %es, %bx
         movw    %ss, %ax
@@ -24,6 +56,100 @@ _start:
         movw    %bx, DosPspSegment
         calll   DosStart
         hlt
+
+// "NAME needs an 80386 or later processor." CR LF, built on the stack: NAME is the program's
+// file name as DOS 3 and later give it behind the environment (so that RESFIND, a copy of
+// CORESCAN, says RESFIND), up to its extension and in capitals; without it, "This program".
+        .arch   i8086
+too_old:
+        cld
+        subw    $64, %sp
+        movw    %sp, %di
+        pushw   %ss
+        popw    %es
+        movw    0x2C, %ax               // the environment's segment, from the PSP at DS
+        testw   %ax, %ax
+        jz      unnamed
+        movw    %ax, %ds
+        xorw    %si, %si
+        cmpb    $0, (%si)
+        je      counted
+next_string:
+        cmpw    $0x8000, %si            // DOS keeps an environment within 32 KB
+        jae     unnamed
+        lodsb
+        testb   %al, %al
+        jnz     next_string
+        cmpb    $0, (%si)
+        jne     next_string
+counted:
+        incw    %si
+        lodsw                           // the count of strings that follow: the path
+        testw   %ax, %ax
+        jz      unnamed
+        movw    %si, %bx
+        movw    $128, %cx
+path_char:
+        lodsb
+        testb   %al, %al
+        jz      name_found
+        cmpb    $'\\', %al
+        je      name_starts
+        cmpb    $':', %al
+        jne     path_next
+name_starts:
+        movw    %si, %bx
+path_next:
+        loop    path_char
+name_found:
+        movw    %bx, %si
+        movw    $8, %cx
+name_char:
+        lodsb
+        testb   %al, %al
+        jz      name_end
+        cmpb    $'.', %al
+        je      name_end
+        cmpb    $'a', %al
+        jb      name_store
+        cmpb    $'z', %al
+        ja      name_store
+        subb    $0x20, %al
+name_store:
+        stosb
+        loop    name_char
+name_end:
+        cmpw    %sp, %di
+        jne     needs
+unnamed:
+        movw    $unnamed_text, %si
+        movw    $unnamed_length, %cx
+        pushw   %cs
+        popw    %ds
+        rep movsb
+needs:
+        movw    $needs_text, %si
+        movw    $needs_length, %cx
+        pushw   %cs
+        popw    %ds
+        rep movsb
+        movw    %sp, %dx
+        movw    %di, %cx
+        subw    %dx, %cx
+        pushw   %ss
+        popw    %ds
+        movw    $2, %bx
+        movb    $0x40, %ah
+        int     $0x21
+        movw    $0x4CFF, %ax
+        int     $0x21
+unnamed_text:
+        .ascii  "This program"
+        .set    unnamed_length, . - unnamed_text
+needs_text:
+        .ascii  " needs an 80386 or later processor.\r\n"
+        .set    needs_length, . - needs_text
+        .arch   i386
 
 // The frame of a call through one register record (the first argument): the caller's EBP,
 // EBX, ESI and EDI kept, the record loaded before the call and stored back after it.

@@ -1,5 +1,5 @@
 // The converter's stream blocks on DOS: two 16 KB buffers in the data segment, moved with the
-// ordinary read and write requests.
+// ordinary read and write requests (stream_block.cpp).
 #pragma once
 
 #include <cstdint>
@@ -17,10 +17,13 @@ struct StreamAnswer {
     StreamCount Count;
 };
 
-inline StreamAnswer StreamRead(uint16_t handle, void* buffer, StreamCount count) {
-    const DosAnswer a = DosRead(handle, buffer, count);
-    return {a.Carry, a.Ax};
-}
+// A file is read no further than the length it had at the first read of its handle (for a
+// file the converter opens, just after the open; for standard input redirected from a file, at
+// the start): a file that standard output appends to would otherwise feed its own output back
+// without end. Devices are read as they answer.
+StreamAnswer StreamRead(uint16_t handle, void* buffer, StreamCount count);
+// The handle is closed: a file opened later under the same number is measured afresh.
+void ForgetStreamLength(uint16_t handle);
 
 inline StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount count) {
     const DosAnswer a = DosWrite(handle, buffer, count);

@@ -161,21 +161,25 @@ def render(output, cols=80, rows=25):
     return lines
 
 
-def run_host(program, cwd, args, env=None, stdin=None, console=False, timeout=120):
+def run_host(program, cwd, args, env=None, stdin=None, console=False, timeout=120, append=None):
     """Runs the host build in cwd with args as its words. console: standard output and error
     (and standard input, unless stdin names a file) are a terminal, as DOS's console; the
-    result's text is what the terminal received. Otherwise standard input is the file stdin (or
-    empty), and output and error are captured apart. Returns (exit code, output, error)."""
+    result's text is what the terminal received. append: standard output appends to that file
+    instead (DOS's >>). Otherwise standard input is the file stdin (or empty), and output and
+    error are captured apart. Returns (exit code, output, error)."""
     full_env = dict(os.environ, **(env or {}))
     if console:
         master, slave = pty.openpty()
         tty.setraw(slave)  # no line-end translation: the bytes as the program wrote them
         source = open(stdin, "rb") if stdin else None
+        target = open(append, "ab") if append else None
         process = subprocess.Popen([program] + args, cwd=cwd, stdin=source or slave,
-                                   stdout=slave, stderr=slave, env=full_env,
+                                   stdout=target or slave, stderr=slave, env=full_env,
                                    start_new_session=True)
         if source:
             source.close()
+        if target:
+            target.close()
         os.close(slave)
         received = bytearray()
         while True:

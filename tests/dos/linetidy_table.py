@@ -78,6 +78,12 @@ CASES = [
     ("FILTERM", {"IN.TXT": TABS + HIGH}, "/M /T /7", "filter", "IN.TXT"),
     ("FILTEREM", {"IN.TXT": EMPTY}, "/U", "filter", "IN.TXT"),
     ("FILTEREOF", {"IN.TXT": EOF_MARK + MIXED}, "", "filter", "IN.TXT"),
+    # Standard output appended to a file (">> NAME" ends the words): the converted text goes
+    # there; appended to the input itself it would feed the input without end, and the run is
+    # refused before anything is written.
+    ("APPENDSELF", {"A.TXT": MIXED}, "A.TXT /U >> A.TXT", "console", None),
+    ("APPENDSTDIN", {"B.TXT": WRAP}, "/W:30 >> B.TXT", "console", "B.TXT"),
+    ("APPENDOTHER", {"A.TXT": MIXED, "B.TXT": TABS}, "A.TXT /M >> B.TXT", "console", None),
     ("HELP", {}, "/?", "filter", None),
 ]
 
@@ -136,11 +142,16 @@ def main():
                 where = os.path.join(root, "HOST", "T%02d" % i)
                 os.makedirs(where)
                 dosrun.write_tree(where, files)
+                args = words.split()
+                append = None
+                if ">>" in args:
+                    append = os.path.join(where, args[args.index(">>") + 1])
+                    args = args[:args.index(">>")]
                 code, out, err = dosrun.run_host(
-                    host, where, words.split(), env={"DOSHOST_LFN": "off",
-                                                     "DOSHOST_COMMAND_LINE": "dos"},
+                    host, where, args, env={"DOSHOST_LFN": "off",
+                                            "DOSHOST_COMMAND_LINE": "dos"},
                     stdin=os.path.join(where, stdin) if stdin else None,
-                    console=(mode == "console"))
+                    console=(mode == "console"), append=append)
                 out = dosrun.normalise_paths(out, where, "C:\\T%02d" % i)
                 return code, out, err
             return job

@@ -167,6 +167,39 @@ TEST_F(SearchTest, EachFindFirstDecidesAfresh) {
     EXPECT_EQ(v.Asked(Op::FindFirst), 1);
 }
 
+// A system whose searches ignore the masks (DOSBox-X's) answers hidden and system entries and
+// volume labels too: each is passed over wherever it comes, as the first answer or the last,
+// and a search that finds nothing else ends as one that found nothing.
+TEST_F(SearchTest, EntriesThatTheMaskLeavesOutArePassedOverWhereTheSystemAnswersThem) {
+    const struct {
+        const char* pattern;
+        bool longNames;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"*.*", true, {"A.TXT", "R.TXT", "SUB"}},
+        {"*.*", false, {"A.TXT", "R.TXT", "SUB"}},
+        {"H*.*", true, {}},
+        {"H*.*", false, {}},
+    };
+    for (const auto& c : cases) {
+        Volume& v = Mount(Volume()
+                              .LongNames(c.longNames)
+                              .IgnoreSearchMasks()
+                              .File("H.TXT", "", kAttrHidden)
+                              .File("A.TXT")
+                              .File("S.TXT", "", kAttrSystem)
+                              .File("R.TXT", "", kAttrReadOnly | kAttrArchive)
+                              .Entry("C:\\", "LABEL", "LABEL", kAttrVolume)
+                              .Dir("SUB")
+                              .Dir("HIDDIR", kAttrDirectory | kAttrHidden)
+                              .File("HS.TXT", "", kAttrHidden | kAttrSystem));
+        const SearchRun run = Collect(c.pattern, 0, record, shortRecord);
+        EXPECT_EQ(run.Names, c.names) << c.pattern << " " << c.longNames;
+        EXPECT_EQ(run.EndCode, 18) << c.pattern << " " << c.longNames;
+        EXPECT_EQ(v.OpenSearches(), 0) << c.pattern << " " << c.longNames;
+    }
+}
+
 struct CodeCase {
     const char* name;
     uint16_t longCode;

@@ -331,6 +331,10 @@ Volume& Volume::LongNames(bool offered) {
     longNames_ = offered;
     return *this;
 }
+Volume& Volume::IgnoreSearchMasks() {
+    ignoreSearchMasks_ = true;
+    return *this;
+}
 Volume& Volume::OfferReplacement() {
     replacement_ = true;
     return *this;
@@ -403,7 +407,8 @@ std::vector<std::shared_ptr<Volume::Node>> Volume::Matches(Node& dir, const std:
                                                            std::vector<std::string>& dots) const {
     constexpr uint8_t kSpecial = kAttrHidden | kAttrSystem | kAttrDirectory;
     auto admitted = [&](uint8_t attributes) {
-        return (attributes & kSpecial & ~allowed) == 0 && (attributes & required) == required;
+        return ignoreSearchMasks_ ||
+               ((attributes & kSpecial & ~allowed) == 0 && (attributes & required) == required);
     };
     auto matches = [&](const std::string& name, const std::string& alias) {
         if (names == NameForm::ShortOnly) return ShortMatch(pattern, alias);

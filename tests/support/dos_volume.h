@@ -80,6 +80,8 @@ class Volume {
     // Makes the path's drive current and the path that drive's current directory.
     Volume& CurrentDir(const std::string& path);
     Volume& LongNames(bool offered);
+    // The searches (4Eh and 714Eh) deliver every entry whatever the masks, as DOSBox-X's do.
+    Volume& IgnoreSearchMasks();
     // The one-step replacement renames over the old file (by default it is not offered).
     Volume& OfferReplacement();
     // Every read of a file delivers at most this many bytes (0: all that was asked).
@@ -173,6 +175,7 @@ class Volume {
     std::map<char, std::string> current_; // each drive's current directory, by long names
     char drive_ = 'C';
     bool longNames_ = true;
+    bool ignoreSearchMasks_ = false;
     bool replacement_ = false;
     uint32_t readLimit_ = 0;
     std::vector<Fault> faults_;

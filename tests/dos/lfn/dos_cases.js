@@ -13,7 +13,8 @@ function caseDir(index) {
     return `C${index + 1}`;
 }
 
-// cases: [{ files: { relative path: Buffer or string }, program: 'NAME.EXE', words: [...] }]
+// cases: [{ files: { relative path: Buffer or string }, program: 'NAME.EXE', words: [...],
+//          before: [batch lines run in the case's directory first] }]
 // programs: { 'NAME.EXE': Buffer } placed in C:\BIN.
 function sessionJob(cases, programs, runcase) {
     const files = [{ path: 'BIN/RUNCASE.COM', data: runcase.toString('base64') }];
@@ -27,6 +28,8 @@ function sessionJob(cases, programs, runcase) {
         }
         if (Object.keys(c.files).length === 0) lines.push(`md \\${caseDir(i)}`);
         lines.push(`cd \\${caseDir(i)}`);
+        // Commands that prepare the case's files in its directory (ATTRIB, for example).
+        lines.push(...(c.before || []));
         lines.push(['\\BIN\\RUNCASE.COM', `\\ERR\\E${i + 1}.TXT`, `\\BIN\\${c.program}`, ...c.words].join(' '));
         lines.push('cd \\');
     });
@@ -58,8 +61,11 @@ function splitSession(session, cases) {
 }
 
 // Answers { status, reason, results, attempts } with status as runSession gives it.
-async function runDosCases(cases, programs, runcase, options) {
-    const session = await runSession(sessionJob(cases, programs, runcase), options);
+// options.cpu, options.lfn: the processor the session emulates and whether it offers the
+// long-name services (emulator_session.js).
+async function runDosCases(cases, programs, runcase, options = {}) {
+    const job = { ...sessionJob(cases, programs, runcase), cpu: options.cpu, lfn: options.lfn };
+    const session = await runSession(job, options);
     if (session.status !== 'ok') return session;
     return { status: 'ok', attempts: session.attempts, results: splitSession(session, cases) };
 }

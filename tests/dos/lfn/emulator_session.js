@@ -2,7 +2,8 @@
 // One headless session of the WebAssembly DOSBox-X of the `emulators` package, with the
 // long-name services (INT 21h 71xxh) switched on.
 //
-// A session is given files (placed on drive C:) and the lines of a batch file. It ends when
+// A session is given files (placed on drive C:), the lines of a batch file and, where it
+// matters, the processor to emulate. It ends when
 // the batch has run; what it returns is the console text the batch wrote (everything DOS
 // writes to standard output, redirected or not) and every file on drive C: at that moment.
 //
@@ -18,19 +19,22 @@ const READY = '{{@@READY}}';
 const DONE = '{{@@DONE}}';
 
 // Reported DOS 7.10 with long names, as in a Windows 95 DOS box. Without lfn=true every
-// 71xxh request answers 7100h, as plain DOS does.
-const CONFIG = `[sdl]
+// 71xxh request answers 7100h, as plain DOS does; a job that asks for lfn false gets that.
+// cpu: the processor the emulator offers (its cputype: 8086, 80186, 286, 386, ...; auto, a
+// 386 or later, unless a job asks).
+const config = (cpu, lfn) => `[sdl]
 autolock=false
 [dosbox]
 memsize=16
 [cpu]
 core=normal
+cputype=${cpu || 'auto'}
 cycles=max
 [mixer]
 nosound=true
 [dos]
 ver=7.10
-lfn=true
+lfn=${lfn === false ? 'false' : 'true'}
 [autoexec]
 mount c .
 c:
@@ -64,7 +68,7 @@ async function childMain(jobPath, resultPath) {
 
     // Each entry gets a buffer of its own: the package sends a view's whole underlying
     // buffer, so a slice of a shared pool would arrive with the pool's bytes after it.
-    const entries = [CONFIG];
+    const entries = [config(job.cpu, job.lfn)];
     for (const f of job.files) {
         entries.push({ path: f.path, contents: new Uint8Array(Buffer.from(f.data, 'base64')) });
     }

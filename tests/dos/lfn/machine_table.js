@@ -1,0 +1,167 @@
+'use strict';
+// What the DOS programs meet on a DOS machine that the host build has no twin for, under
+// DOSBox-X: the processor (an 8086, 80186 or 286 must be refused in one line), and files with
+// the hidden, system and read-only attributes (set with DOSBox-X's ATTRIB), with and without
+// the long-name services. Each session is one machine; its cases pin exit code, standard
+// output, standard error and every file left.
+//   node machine_table.js RUNCASE.COM CPUPROBE.COM DOS-DIR [SESSION-NAME...]
+// No case redirects a stream or loads high: DOSBox-X of the tests crashes in most sessions that
+// do.
+const fs = require('fs');
+const path = require('path');
+const { runDosCases, emulatorMissing } = require('./dos_cases');
+const { reportSkip } = require('./skip');
+
+const text = 'one  \r\ntwo\nthree\r\n';
+const textUnix = 'one\ntwo\nthree\n';
+
+// Every program refuses an old processor before it does anything; CPUPROBE says which
+// processor the session has, so that a session that ignored its cputype cannot pass.
+function oldProcessor(cpu) {
+    const refused = (name) => ({ exit: 255, stdout: '', stderr: `${name} needs an 80386 or later processor.\r\n` });
+    return {
+        name: `cpu-${cpu}`,
+        cpu,
+        cases: [
+            { name: 'processor', files: {}, program: 'CPUPROBE.COM', words: [],
+              expect: { exit: 0, stdout: `${cpu}\r\n`, stderr: '', files: {} } },
+            { name: 'LINETIDY', files: { 'A.TXT': text }, program: 'LINETIDY.EXE', words: ['A.TXT', '/U'],
+              expect: { ...refused('LINETIDY'), files: { 'A.TXT': text } } },
+            { name: 'CORESCAN', files: {}, program: 'CORESCAN.EXE', words: [],
+              expect: { ...refused('CORESCAN'), files: {} } },
+            // The same program as CORESCAN.EXE: the name comes from the path DOS started it by.
+            { name: 'RESFIND', files: {}, program: 'RESFIND.EXE', words: ['CON'],
+              expect: { ...refused('RESFIND'), files: {} } },
+            { name: 'MEMSNAP', files: {}, program: 'MEMSNAP.EXE', words: ['SNAP.BIN'],
+              expect: { ...refused('MEMSNAP'), files: {} } },
+        ],
+    };
+}
+
+// Hidden and system files are no text to convert, and a hidden directory no place to walk:
+// with the long-name searches (714Eh) and with the short ones (4Eh).
+function attributes(lfn) {
+    const attrib = ['ATTRIB +H H.TXT', 'ATTRIB +S S.TXT', 'ATTRIB +H +S HS.TXT', 'ATTRIB +H HID'];
+    const files = {
+        'H.TXT': text, 'S.TXT': text, 'HS.TXT': text, 'P.TXT': text,
+        'SUB/Q.TXT': text, 'HID/R.TXT': text,
+    };
+    const left = {
+        'H.TXT': text, 'S.TXT': text, 'HS.TXT': text, 'P.TXT': textUnix,
+        'SUB/Q.TXT': textUnix, 'HID/R.TXT': text,
+    };
+    return {
+        name: lfn ? 'attributes-long-names' : 'attributes-short-names',
+        lfn,
+        cases: [
+            { name: 'wildcard', files, before: attrib, program: 'LINETIDY.EXE', words: ['*.TXT', '/U'],
+              expect: { exit: 0, stdout: '\r\nConverting P.TXT\r\n', stderr: '',
+                        files: { ...left, 'SUB/Q.TXT': text } } },
+            { name: 'tree', files, before: attrib, program: 'LINETIDY.EXE', words: ['*.TXT', '/S', '/U', '/Q'],
+              expect: { exit: 0, stdout: '\r\n', stderr: '', files: left } },
+        ],
+    };
+}
+
+// A read-only output is refused before anything is written, with the long-name opens (716Ch)
+// and with the short ones (3Ch).
+function readOnly(lfn) {
+    return {
+        name: lfn ? 'read-only-long-names' : 'read-only-short-names',
+        lfn,
+        cases: [
+            // The create does not refuse a read-only file here: the attribute is asked first. The
+            // messages are the host's for its read-only file.
+            { name: 'read-only output', files: { 'A.TXT': text, 'RO2.TXT': 'kept\r\n' },
+              before: ['ATTRIB +R RO2.TXT'], program: 'LINETIDY.EXE', words: ['A.TXT', 'RO2.TXT'],
+              expect: { exit: 5, stdout: '\r\nConverting A.TXT to RO2.TXT\r\n', stderr: '\r\nError: Access Denied while Opening RO2.TXT\r\n',
+                        files: { 'A.TXT': text, 'RO2.TXT': 'kept\r\n' } } },
+            ...(lfn ? [{ name: 'read-only long output', files: { 'A.TXT': text, 'Read-Only-Output.text': 'kept\r\n' },
+                         before: ['ATTRIB +R Read-Only-Output.text'], program: 'LINETIDY.EXE',
+                         words: ['A.TXT', 'Read-Only-Output.text'],
+                         expect: { exit: 5, stdout: '\r\nConverting A.TXT to Read-Only-Output.text\r\n',
+                                   stderr: '\r\nError: Access Denied while Opening Read-Only-Output.text\r\n',
+                                   files: { 'A.TXT': text, 'Read-Only-Output.text': 'kept\r\n' } } }] : []),
+        ],
+    };
+}
+
+const sessions = [
+    oldProcessor('8086'),
+    oldProcessor('80186'),
+    oldProcessor('286'),
+    // A 386 runs the programs as ever.
+    {
+        name: 'cpu-386',
+        cpu: '386',
+        cases: [
+            { name: 'processor', files: {}, program: 'CPUPROBE.COM', words: [],
+              expect: { exit: 0, stdout: '386+\r\n', stderr: '', files: {} } },
+            { name: 'LINETIDY', files: { 'A.TXT': text }, program: 'LINETIDY.EXE', words: ['A.TXT', '/U', '/Q'],
+              expect: { exit: 0, stdout: '\r\n', stderr: '', files: { 'A.TXT': textUnix } } },
+            { name: 'RESFIND', files: {}, program: 'RESFIND.EXE', words: ['NOSUCHTSR'],
+              expect: { exit: 0, stdout: '', stderr: '', files: {} } },
+        ],
+    },
+    attributes(true),
+    attributes(false),
+    readOnly(true),
+    readOnly(false),
+];
+
+const show = (s) => JSON.stringify(s);
+
+function problems(c, r) {
+    const out = [];
+    if (!r.ran) return [`never ran (${r.how})`];
+    const e = c.expect;
+    if (r.exit !== e.exit) out.push(`exit ${r.how}, expected ${e.exit}`);
+    if (r.stdout !== e.stdout) out.push(`stdout ${show(r.stdout)}, expected ${show(e.stdout)}`);
+    if (r.stderr !== e.stderr) out.push(`stderr ${show(r.stderr)}, expected ${show(e.stderr)}`);
+    // DOSBox-X keeps the attributes of a file on a host folder in a file of its own beside it.
+    const names = [...r.files.keys()].filter((n) => !path.basename(n).startsWith('.DBLOCALFILE_ATR_')).sort();
+    const wanted = Object.keys(e.files).sort();
+    if (show(names) !== show(wanted)) out.push(`files ${show(names)}, expected ${show(wanted)}`);
+    for (const n of wanted) {
+        const got = r.files.get(n);
+        if (got && got.toString('latin1') !== e.files[n]) out.push(`${n} holds ${show(got.toString('latin1'))}, expected ${show(e.files[n])}`);
+    }
+    return out;
+}
+
+async function main() {
+    const [runcasePath, probePath, dosDir, ...only] = process.argv.slice(2);
+    const missing = emulatorMissing();
+    if (missing) return reportSkip(missing, { installFault: true });
+    const programs = { 'CPUPROBE.COM': fs.readFileSync(probePath) };
+    for (const exe of ['LINETIDY.EXE', 'CORESCAN.EXE', 'RESFIND.EXE', 'MEMSNAP.EXE']) {
+        programs[exe] = fs.readFileSync(path.join(dosDir, exe));
+    }
+    const runcase = fs.readFileSync(runcasePath);
+    const chosen = only.length ? sessions.filter((s) => only.includes(s.name)) : sessions;
+    let failed = 0;
+    let total = 0;
+    for (const s of chosen) {
+        const run = await runDosCases(s.cases, programs, runcase, { cpu: s.cpu, lfn: s.lfn, log: console.log });
+        console.log(`${s.name}: emulator ${run.status}, ${run.attempts.length} attempt(s)`);
+        if (run.status === 'no-start') return reportSkip(`the emulator did not start: ${run.reason}`);
+        total += s.cases.length;
+        if (run.status !== 'ok') {
+            console.log(`FAIL ${s.name}: emulator ${run.status}: ${run.reason}`);
+            failed += s.cases.length;
+            continue;
+        }
+        s.cases.forEach((c, i) => {
+            const p = problems(c, run.results[i]);
+            console.log(`${p.length ? 'FAIL' : 'ok  '} ${s.name}: ${c.name}${p.map((x) => `\n     ${x}`).join('')}`);
+            if (p.length) failed++;
+        });
+    }
+    console.log(`${total - failed} passed, ${failed} failed`);
+    return failed ? 1 : 0;
+}
+
+main().then((code) => process.exit(code), (e) => {
+    console.log(e.stack || String(e));
+    process.exit(1);
+});
