@@ -39,6 +39,7 @@ void ResetFileState(const Settings& settings, FileConversion& file) {
     ResetLineEngine(settings, file.InFile, file.OutFile);
     file.UsingTemp = false;
     file.Unnamed = false;
+    file.CheckOnly = settings.CheckOnly;
     file.OutFile.Deferred = nullptr;
     file.TempPath.Length = 0;
 }
@@ -239,6 +240,41 @@ uint16_t NameOutput(FileConversion& file, const CountedString& outName) {
 
 } // namespace
 
+namespace {
+
+// A check creates nothing: the conversion is compared with the input, whatever the output
+// name, and the input's blocks are shown to the scan as they are read.
+void CheckAgainstInput(const Settings& settings, FileConversion& file) {
+    file.Pending.Twin = &file.InFile;
+    file.Pending.Target = nullptr;
+    file.Pending.TempPath = nullptr;
+    file.Pending.CheckOnly = true;
+    DeferOutput(file.OutFile, file.Pending);
+    StartScan(file.Changes, settings.LineEndMode, settings.StripHighBit, settings.TabsToSpaces,
+              settings.WrapWidth);
+    file.InFile.Scan = &file.Changes;
+}
+
+// The end of a check: a file that would change is named, with what would change in it.
+void FinishCheck(RunCounts& counts, FileConversion& file, const CountedString& inName) {
+    const bool same = FinishComparing(file.OutFile);
+    CloseInput(file.InFile);
+    if (same) return;
+    ++counts.FilesChanged;
+    FinishScan(file.Changes);
+    CountedString what;
+    DescribeChanges(file.Changes, what);
+    if (inName.Length == 0)
+        WriteText("standard input");
+    else
+        WriteString(inName);
+    WriteText(": ");
+    WriteString(what);
+    WriteLineEnd();
+}
+
+} // namespace
+
 void OpenFiles(FileConversion& file, const CountedString& inName, const CountedString& outName) {
     file.ErrorCode = OpenInput(file.InFile, inName);
     if (file.ErrorCode != 0) {
@@ -253,6 +289,7 @@ void OpenFiles(FileConversion& file, const CountedString& inName, const CountedS
     ReadStamp(file.InputStamp, file.InFile.Handle);
 
     file.OutputIsNew = false;
+    if (file.CheckOnly) return;
     file.ErrorCode = CreateTarget(file, inName, outName);
     ContextFor(context, "Opening ", outName);
     ReportError(file, context);
@@ -316,10 +353,15 @@ void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& fi
         WriteLineEnd();
     }
     OpenFiles(file, inName, outName);
+    if (file.CheckOnly) CheckAgainstInput(settings, file);
     CountedString line;
     while (LinesRemain()) {
         ReadLine(line);
         WriteLine(line);
+    }
+    if (file.CheckOnly) {
+        FinishCheck(counts, file, inName);
+        return;
     }
     CloseFiles(file, outName);
     ++counts.FilesConverted;

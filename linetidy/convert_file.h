@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/counted_string.h"
+#include "linetidy/change_scan.h"
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
 
@@ -33,6 +34,9 @@ struct FileConversion {
     bool OutputIsNew;
     // An in-place output that waits for its first difference from the input.
     DeferredOutput Pending;
+    // A check: the output is compared with the input only, and the scan tells what differs.
+    bool CheckOnly;
+    ChangeScan Changes;
 };
 
 void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& file,

@@ -8,6 +8,7 @@
 #include "linetidy/directory_change.h"
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
+#include "platform/dos.h"
 
 namespace {
 
@@ -183,5 +184,11 @@ void ParseOptions(CommandLine& line, Settings& settings) {
     if (settings.InName.Length == 0) settings.Recurse = false;
     if (settings.Recurse) SplitWalkStart(settings);
 
+    // A check prints its findings alone.
+    settings.CheckOnly = ProcessChecksOnly();
+    if (settings.CheckOnly) {
+        settings.Quiet = true;
+        return;
+    }
     WriteLineEnd();
 }

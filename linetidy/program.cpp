@@ -19,6 +19,7 @@ RunCounts Counts;
 FileConversion File;
 alignas(kStreamBufferAlignment) uint8_t InBuffer[kStreamBufferSize];
 alignas(kStreamBufferAlignment) uint8_t OutBuffer[kStreamBufferSize];
+uint8_t InTail[kStreamTailSize];
 
 } // namespace
 
@@ -27,9 +28,10 @@ void ProgramMain() {
     Settings& settings = RunSettings;
     RunCounts& counts = Counts;
     FileConversion& file = File;
-    counts = {0, 0};
+    counts = {0, 0, 0};
     file.InFile.Buffer = InBuffer;
     file.OutFile.Buffer = OutBuffer;
+    file.InFile.Tail = InTail;
     CommandLine line;
     InitCommandTail(line);
     ParseOptions(line, settings);
@@ -39,6 +41,8 @@ void ProgramMain() {
     else
         ConvertSpec(run, settings.InName, settings.OutName);
     if (const uint16_t code = EnterDirectory(settings.StartDir)) RunTimeError(code, kSiteDirectory);
+    // A check answers whether any file would change.
+    if (settings.CheckOnly) EndProgram(counts.FilesChanged > 0 ? 1 : 0);
     if (!settings.Quiet && counts.FilesConverted > 1) {
         WriteLineEnd();
         WriteDecimal(counts.FilesConverted);

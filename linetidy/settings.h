@@ -13,6 +13,9 @@ struct Settings {
     bool TabsToSpaces;
     bool Quiet;
     bool Recurse;
+    // A check: each file is converted in memory and compared, nothing is written, and a line
+    // tells of each file that would change (host only: --check).
+    bool CheckOnly;
     bool InputIsConsole;
     bool OutputIsConsole;
     CountedString InName;  // empty: standard input
@@ -30,4 +33,5 @@ struct Settings {
 struct RunCounts {
     int32_t FilesConverted;
     int32_t DirsConverted;
+    int32_t FilesChanged; // by a check: the files that a conversion would change
 };

@@ -3,6 +3,7 @@
 #include "common/message.h"
 #include "common/runtime_error.h"
 #include "common/standard_output.h"
+#include "linetidy/change_scan.h"
 #include "linetidy/temp_file.h"
 #include "platform/dos.h"
 
@@ -27,6 +28,9 @@ uint16_t OpenInput(TextStream& s, const CountedString& name) {
     s.Ended = false;
     s.Base = 0;
     s.Kept = 0;
+    s.Follower = nullptr;
+    s.TailLength = 0;
+    s.Scan = nullptr;
     if (name.Length == 0) {
         s.Handle = kStandardInput;
         s.Mode = StreamMode::Input;
@@ -78,7 +82,25 @@ void KeepOutput() {
     DosReleaseNewFile();
 }
 
+namespace {
+
+// Before a compared input moves on, its output is compared with what the block holds, and the
+// block's end is kept for what the output still owes of it.
+void BeforeRefill(TextStream& s) {
+    if (s.Follower->Mode == StreamMode::Comparing) FlushOutput(*s.Follower);
+    const StreamCount keep = s.Kept < kStreamTailSize ? s.Kept : kStreamTailSize;
+    for (StreamCount i = 0; i < keep; ++i)
+        s.Tail[i] = s.Buffer[s.Kept - keep + i];
+    s.TailLength = keep;
+}
+
+} // namespace
+
 bool FillInput(TextStream& s) {
+    if (s.Follower != nullptr && !s.Ended && s.Kept != 0) {
+        // Read on below: the read must not lose what the comparison still needs.
+        BeforeRefill(s);
+    }
     s.ReadIndex = 0;
     s.FillCount = 0;
     // After the end a file answers nothing more, and a terminal would wait for another end.
@@ -88,6 +110,7 @@ bool FillInput(TextStream& s) {
     s.FillCount = a.Count;
     s.Ended = a.Count == 0;
     if (a.Count == 0) return false;
+    if (s.Scan != nullptr) ScanBytes(*s.Scan, s.Buffer, a.Count);
     s.Base += s.Kept;
     s.Kept = a.Count;
     return true;
@@ -100,12 +123,17 @@ namespace {
 bool SameAsTwin(const DeferredOutput& d, const uint8_t* bytes, StreamCount count) {
     const TextStream& in = *d.Twin;
     const uint32_t at = d.Matched;
-    if (at >= in.Base && at + count <= in.Base + in.Kept) {
-        const uint8_t* there = in.Buffer + (at - in.Base);
-        for (StreamCount i = 0; i < count; ++i)
-            if (there[i] != bytes[i]) return false;
+    const uint32_t from = in.Base - in.TailLength;
+    if (at >= from && at + count <= in.Base + in.Kept) {
+        for (StreamCount i = 0; i < count; ++i) {
+            const uint32_t k = at + i;
+            const uint8_t there = k < in.Base ? in.Tail[k - from] : in.Buffer[k - in.Base];
+            if (there != bytes[i]) return false;
+        }
         return true;
     }
+    // Beyond the end of what was read: the text is longer than its input.
+    if (at + count > in.Base + in.Kept && in.Ended) return false;
     const DosAnswer a = DosCompareFile(in.Handle, at, bytes, count);
     return !a.Failed() && a.Value() == 1;
 }
@@ -136,6 +164,7 @@ void Diverge(TextStream& s) {
 } // namespace
 
 void DeferOutput(TextStream& s, DeferredOutput& d) {
+    d.Twin->Follower = &s;
     d.Matched = 0;
     d.Changed = false;
     d.Error = 0;

@@ -14,6 +14,7 @@ constexpr StreamCount kStreamBufferSize = kStreamBlockSize;
 enum class StreamMode : uint8_t { Closed, Input, Output, Comparing, Discarding };
 
 struct DeferredOutput;
+struct ChangeScan;
 
 struct TextStream {
     uint16_t Handle;
@@ -27,6 +28,13 @@ struct TextStream {
     uint32_t Base;
     StreamCount Kept;
     DeferredOutput* Deferred; // what a Comparing output needs once it differs
+    // Input compared with an output: that output, compared before each refill; the last
+    // TailLength bytes of the block before, kept in Tail (bound once, kStreamTailSize bytes);
+    // and the scan that each block read is shown to, if any.
+    TextStream* Follower;
+    uint8_t* Tail;
+    StreamCount TailLength;
+    ChangeScan* Scan;
 };
 
 // An in-place output that is created only at its first difference from the input (Twin); until

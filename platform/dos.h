@@ -166,6 +166,9 @@ const uint8_t* ProcessCommandTail();
 const char* ProcessProgramPath(); // the path the program was started under, NUL-terminated
 // The environment block (PSP offset 2Ch): "NAME=value" strings, each NUL-terminated, then a NUL.
 const char* ProcessEnvironment();
+// Whether the program was asked only to check its files, writing nothing (the host's
+// --check; DOS has no such request, and answers false).
+bool ProcessChecksOnly();
 // Bytes of stack left below the stack pointer before it would run into the program's data.
 uint16_t StackRoom();
 

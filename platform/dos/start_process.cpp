@@ -101,6 +101,10 @@ const char* ProcessEnvironment() {
     return Environment;
 }
 
+bool ProcessChecksOnly() {
+    return false;
+}
+
 uint16_t StackRoom() {
     const uint16_t sp = StackPointer();
     const uint16_t heap = Near(HeapBreak);

@@ -10,6 +10,8 @@ using StreamCount = uint16_t;
 constexpr StreamCount kStreamBlockSize = 16384;
 // No alignment pays on DOS, and every byte of the data segment counts.
 constexpr unsigned kStreamBufferAlignment = 2;
+// DOS never compares a text with its input (every file is replaced): no tail is kept.
+constexpr StreamCount kStreamTailSize = 1;
 
 // Carry and the count as the request answers them; with the carry set, Count holds the error.
 struct StreamAnswer {

@@ -18,6 +18,7 @@ uint8_t Tail[1 + 255 + 1];
 std::string Program;
 std::string Environment;
 bool StreamsAsConsole;
+bool ChecksOnly;
 } // namespace
 
 bool HostCommandLineIsDos() {
@@ -65,6 +66,7 @@ void HostStartProcess(const HostStart& start) {
     Tail[1 + length] = '\r';
     Program = start.ProgramPath;
     StreamsAsConsole = start.StreamsCountAsConsole;
+    ChecksOnly = start.ChecksOnly;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
         Environment += *e;
         Environment += '\0';
@@ -75,6 +77,10 @@ void HostStartProcess(const HostStart& start) {
 
 bool HostStreamCountsAsConsole(uint16_t handle) {
     return StreamsAsConsole && handle <= 1;
+}
+
+bool ProcessChecksOnly() {
+    return ChecksOnly;
 }
 
 const uint8_t* ProcessCommandTail() {

@@ -13,6 +13,8 @@ struct HostStart {
     bool StreamsCountAsConsole = false;
     // Standard input will be read; when it is the terminal, ^Z typed there must reach it.
     bool ReadsStandardInput = false;
+    // --check: the files are checked, and nothing is written.
+    bool ChecksOnly = false;
 };
 
 // Standard handles 0, 1 and 2 that the process was started without are opened on /dev/null,

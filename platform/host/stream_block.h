@@ -9,6 +9,9 @@ using StreamCount = uint32_t;
 constexpr StreamCount kStreamBlockSize = 256u * 1024;
 // The kernel copies into and out of page-aligned buffers fastest.
 constexpr unsigned kStreamBufferAlignment = 4096;
+// The end of the block before, kept while a text is compared with its input: the line engine's
+// output lags behind its input by at most a line and what a wrap reads again.
+constexpr StreamCount kStreamTailSize = 4096;
 
 // Carry and the count as a DOS read or write answers them; with the carry set, Count holds the
 // DOS error code.

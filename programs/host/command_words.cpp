@@ -118,6 +118,10 @@ HostCommandLine FormCommandLine(const CommandRules& rules, const std::vector<std
         }
         const std::string w = Trimmed(rules, word);
         if (w.empty()) continue; // blanks alone add nothing to the tail
+        if (rules.TakesCheck && w == "--check") {
+            line.Check = true;
+            continue;
+        }
         if (std::any_of(w.begin(), w.end(), [&](char c) { return IsSeparator(rules, c); })) {
             std::string wildcard = w;
             for (char& c : wildcard)

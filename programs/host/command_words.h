@@ -24,12 +24,15 @@ struct CommandRules {
     // What --version prints for the program started under a DOS program path: its name and
     // the version its help screen gives.
     std::string (*VersionLine)(const std::string& dosProgramPath);
+    // Whether --check asks the program to check its files and write nothing.
+    bool TakesCheck;
 };
 
 struct HostCommandLine {
     std::string Tail;     // with its leading blank, as DOS passes it
     bool Help = false;    // a help request, which the tail carries as a leading "/?"
     bool Version = false; // --version: the program's name and version, and nothing else
+    bool Check = false;   // --check: the files are checked, and nothing is written
     uint8_t Names = 0;    // names left once the switches are off
     std::string Refusal;  // not empty: the one line that refuses the command line
 };

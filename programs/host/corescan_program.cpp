@@ -43,8 +43,8 @@ std::string VersionLine(const std::string& dosProgramPath) {
 } // namespace
 
 // The tool knows no switch but /?; its words are keywords and program names.
-const CommandRules kProgramRules = {"corescan",  "",      0,       false,      255,
-                                    kNoSnapshot, nullptr, nullptr, VersionLine};
+const CommandRules kProgramRules = {"corescan",  "",      0,       false,       255,
+                                    kNoSnapshot, nullptr, nullptr, VersionLine, false};
 
 void ProgramMain() {
     static HeapRecordStore store;

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
         }
         start.Tail = line.Tail;
         start.StreamsCountAsConsole = line.Names > 0;
+        start.ChecksOnly = line.Check;
         start.ReadsStandardInput = kProgramRules.WordsAreNames && line.Names == 0 && !line.Help;
     }
     HostStartProcess(start);

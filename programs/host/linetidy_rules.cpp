@@ -27,5 +27,5 @@ std::string VersionLine(const std::string&) {
 } // namespace
 
 // 87 is DOS's "invalid parameter"; the converter's exit codes are DOS error numbers.
-const CommandRules kProgramRules = {"linetidy", kConverterSwitches, 'W',        true,       2,
-                                    87,         DosDirectoryExists, CountNames, VersionLine};
+const CommandRules kProgramRules = {"linetidy", kConverterSwitches, 'W',        true,        2,
+                                    87,         DosDirectoryExists, CountNames, VersionLine, true};

@@ -669,6 +669,9 @@ const char* ProcessProgramPath() {
 const char* ProcessEnvironment() {
     return "\0";
 }
+bool ProcessChecksOnly() {
+    return false;
+}
 uint16_t StackRoom() {
     return 0xFFFF;
 }
