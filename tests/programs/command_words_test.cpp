@@ -18,7 +18,8 @@ uint8_t CountWords(const std::string& tail) {
     return n;
 }
 
-const CommandRules kNames = {"prog", "UMW", 'W', true, 9, 87, FakeDirectory, CountWords, nullptr, true};
+const CommandRules kNames = {"prog", "UMW",         'W',        true,    9,
+                             87,     FakeDirectory, CountWords, nullptr, true};
 const CommandRules kKeywords = {"tool", "", 0, false, 255, 255, nullptr, nullptr, nullptr, false};
 
 struct Case {
