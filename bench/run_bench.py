@@ -12,7 +12,9 @@ table shows the median over the rounds:
   d2u/lt  how many times faster than dos2unix (unix2dos for LF in) on the same file
 Walk rows compare `linetidy *.TXT /S /U /Q` with `find | xargs -0 dos2unix -q` (both convert
 in place); before each command the files get their CR LF ends back, outside the timing, so that
-every run converts. Peak memory is the largest
+every run converts. The unchanged rows give the tree LF ends first (all of them, or all but
+every fourth file): linetidy leaves a file that is already right as it is, dos2unix rewrites
+it; the check row runs `linetidy --check` over the same tree. Peak memory is the largest
 resident size of linetidy over a 5 MB and a 500 MB input (GNU time, package time).
 """
 import argparse
@@ -98,6 +100,44 @@ def walk_cases(work, lt):
     ]
 
 
+def unchanged_cases(work, lt):
+    """The tree again with files that are already LF: left as they are by linetidy, rewritten
+    by dos2unix; the check of that tree; and the tree with a quarter of its files CR LF."""
+    d2u = "find . -name '*.TXT' -print0 | xargs -0 dos2unix -q"
+    tree = os.path.join(work, "tree")
+    return [
+        ("walk: 10,000 files already LF (/S /U)",
+         {"lt": "%s '*.TXT' /S /U /Q < /dev/null > /dev/null" % lt, "d2u": d2u}, tree,
+         lambda: set_line_ends(tree, 0)),
+        ("check: the same tree (--check /S /U)",
+         {"lt": "%s --check '*.TXT' /S /U < /dev/null > /dev/null" % lt, "d2u": d2u}, tree,
+         lambda: set_line_ends(tree, 0)),
+        ("walk: a quarter of the files change (/S /U)",
+         {"lt": "%s '*.TXT' /S /U /Q < /dev/null > /dev/null" % lt, "d2u": d2u}, tree,
+         lambda: set_line_ends(tree, 4)),
+    ]
+
+
+def set_line_ends(folder, every):
+    """Every file LF, and every `every`-th one (in name order) CR LF; 0: none."""
+    k = 0
+    for base, dirs, names in os.walk(folder):
+        dirs.sort()
+        for name in sorted(names):
+            if not name.endswith(".TXT"):
+                continue
+            path = os.path.join(base, name)
+            with open(path, "rb") as f:
+                data = f.read()
+            want = data.replace(b"\r\n", b"\n")
+            if every and k % every == 0:
+                want = want.replace(b"\n", b"\r\n")
+            k += 1
+            if want != data:
+                with open(path, "wb") as f:
+                    f.write(want)
+
+
 def median_ratio(rounds, a, b):
     return statistics.median(r[a] / r[b] for r in rounds)
 
@@ -159,6 +199,16 @@ def main():
             print("| %s | %.3f | | | %.1f |" % (
                 title, walls[os.path.basename(cwd)],
                 median_ratio(rounds, "d2u", "lt")), flush=True)
+        for title, commands, cwd, prepare in unchanged_cases(work, lt):
+            if not os.path.isdir(cwd):
+                continue
+            prepare()
+            run(commands["lt"], cwd)
+            rounds = measure(commands, max(3, a.runs // 2), cwd, prepare)
+            print("| %s | %.3f | | | %.1f |" % (
+                title, statistics.median(r["lt"] for r in rounds),
+                median_ratio(rounds, "d2u", "lt")), flush=True)
+        restore_crlf(os.path.join(work, "tree"))
         if "flat" in walls and "flat100k" in walls:
             # Five times the files: a run linear in them takes about five times as long.
             print("\nwildcard over 100,000 files against 20,000 in one directory: %.1fx the time"
