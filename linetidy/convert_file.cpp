@@ -169,6 +169,14 @@ uint16_t CreateReplacement(FileConversion& file, const CountedString& inName,
                            const CountedString& outName, bool inPlace) {
     file.UsingTemp = true;
     if (const uint16_t code = FindReplacedName(file, outName)) return code;
+    if (!Equal(file.ReplacedName, outName)) {
+        // A link: a file that a search found has become one since, and is no file of its
+        // directory any more; a named one must still lead to the file that was opened.
+        if (file.FoundBySearch) return kAccessDenied;
+        char z[256];
+        ToZ(file.ReplacedName, z);
+        if (inPlace && !DosHandleIsFile(file.InFile.Handle, z)) return kAccessDenied;
+    }
     if (InputIsTempFile(file, inName)) return kAccessDenied;
     file.OutputIsNew = true;
     if (inPlace && DosLeavesUnchangedFiles()) {

@@ -34,6 +34,9 @@ struct FileConversion {
     bool OutputIsNew;
     // An in-place output that waits for its first difference from the input.
     DeferredOutput Pending;
+    // The name was delivered by a search (a wildcard's match, a file of the walk): it must be
+    // a file of that directory, never a link that took its place meanwhile.
+    bool FoundBySearch;
     // A check: the output is compared with the input only, and the scan tells what differs.
     bool CheckOnly;
     ChangeScan Changes;

@@ -137,6 +137,7 @@ bool HasWildcard(const CountedString& name) {
 void ConvertSpec(const ConverterRun& run, const CountedString& inName,
                  const CountedString& outName) {
     if (!HasWildcard(inName)) {
+        run.File.FoundBySearch = false;
         ConvertFile(run.Options, run.Counts, run.File, inName, outName);
         return;
     }
@@ -152,6 +153,7 @@ void ConvertSpec(const ConverterRun& run, const CountedString& inName,
             CountedString name;
             AssignString(name, dir);
             AppendString(name, record.LongName);
+            run.File.FoundBySearch = true;
             ConvertFile(run.Options, run.Counts, run.File, name, name);
         }
         FindNextEntry(record, shortRecord);

@@ -48,10 +48,10 @@ DosAnswer DosSetAttributes(const char* name, uint16_t attributes);  // AX=4301h
 
 // Replaces the file newName by the file oldName (in the same directory) in one step, so that
 // the name never goes missing: the replaced file's permission bits, owner and group pass to
-// the new one, and a file whose owner cannot be kept, or that is no regular file, is refused
-// (5) with both files left as they were. A link in newName is followed: its final file is
-// replaced. A system without such a replacement (DOS, where a rename never replaces a file)
-// answers Carry with AX=7100h and the caller erases and renames.
+// the new one, and a file whose owner cannot be kept, or that is no regular file (a link
+// among them: the caller names a link's final file itself), is refused (5) with both files
+// left as they were. A system without such a replacement (DOS, where a rename never replaces a
+// file) answers Carry with AX=7100h and the caller erases and renames.
 DosAnswer DosReplaceFile(const char* oldName, const char* newName);
 // The file a name finally denotes, as a full path of at most 255 bytes: for a symbolic link,
 // the file at the end of its chain (2 when that file is missing), else the name unchanged. A

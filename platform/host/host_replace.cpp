@@ -55,7 +55,6 @@ DosAnswer DosReplaceFile(const char* oldName, const char* newName) {
     // except the input's own name spelled in other letter case (in place), which keeps its name.
     uint16_t e = ResolveDosPath(newName, LastPart::MayBeMissing, to, toLook);
     if (e != 0) return Fail(e == kFileNotFound ? kPathNotFound : e);
-    if (uint16_t f = FinalFile(to, toLook)) return Fail(f);
     struct stat src, dst;
     if (fromLook.Seen)
         src = fromLook.St;
@@ -70,7 +69,9 @@ DosAnswer DosReplaceFile(const char* oldName, const char* newName) {
         present = lstat(to.c_str(), &dst) == 0;
     }
     if (present) {
-        // Devices, FIFOs, sockets and directories are never replaced by a file.
+        // Devices, FIFOs, sockets and directories are never replaced by a file, nor is a link:
+        // the caller names the file at a link's end itself (DosLinkTarget), so a link here
+        // took the file's place since, and the rename would land wherever it leads.
         if (!S_ISREG(dst.st_mode)) return Fail(kAccessDenied);
         if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return Ok();
         // The file stays its owner's; where that cannot be, it is left as it was.

@@ -69,6 +69,27 @@ TEST(Confinement, ADirectorySwappedForALinkNeverLeadsTheWalkOutside) {
     }
 }
 
+// A file that a wildcard found is swapped for a link to a file outside at each of the first
+// calls that name it: the file outside is never written (the run converts the rest, or stops
+// with "Access Denied" at the swapped one).
+TEST(Confinement, AFileSwappedForALinkIsNeverWrittenThrough) {
+    for (int at = 1; at <= 5; ++at) {
+        SCOPED_TRACE("swapped at call " + std::to_string(at));
+        TempDir dir;
+        MakeTreeAndOutside(dir);
+        WriteFileBytes(dir / "T/B.TXT", kDos);
+        const RunResult got = Convert(dir / "T", {"*.TXT", "/U", "/Q"},
+                                      {{"LD_PRELOAD", LT_SWAP_ON_CALL_PATH},
+                                       {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                       {"LT_SWAP_NAME", "B.TXT"},
+                                       {"LT_SWAP_AT", std::to_string(at)},
+                                       {"LT_SWAP_TARGET", "../out/od/O.TXT"}});
+        EXPECT_TRUE(got.exitCode == 0 || got.exitCode == 5) << got.exitCode;
+        EXPECT_EQ(DirectoryFiles(dir / "out/od"), (Files{{"O.TXT", kDos}}));
+        EXPECT_EQ(ReadFileBytes(dir / "T/A.TXT"), kUnix);
+    }
+}
+
 // Links inside a tree, to files or directories outside it, are passed over by wildcards and
 // walks; a link named on the command line converts the file it leads to and stays a link.
 TEST(Confinement, LinksAreFollowedOnlyWhenNamed) {
