@@ -17,9 +17,11 @@ namespace {
 
 const DosAnswer kNotOffered{true, kLfnNotOffered};
 
-// DOSHOST_UNNAMED=off creates named files only, as on a file system without O_TMPFILE.
+// DOSHOST_UNNAMED=off creates named files only, as on a file system without O_TMPFILE. An
+// unnamed file is named through /proc/self/fd, so without /proc (some containers) none is made.
 bool UnnamedOffered() {
-    static const bool offered = HostSwitchedOn("DOSHOST_UNNAMED");
+    static const bool offered =
+        HostSwitchedOn("DOSHOST_UNNAMED") && access("/proc/self/fd", X_OK) == 0;
     return offered;
 }
 
