@@ -263,8 +263,30 @@ void CheckAgainstInput(const Settings& settings, FileConversion& file) {
     file.InFile.Scan = &file.Changes;
 }
 
+// A file of a checked walk by its path from where the walk began: the name it was given
+// there, and the directories below it.
+void WriteWalkPath(const Settings& settings, const FileConversion& file) {
+    CountedString here;
+    CurrentDir(here);
+    const CountedString& start = settings.WalkStart;
+    if (start.Length != 0) {
+        WriteString(start);
+        if (start.Text[start.Length - 1] != '\\' && start.Text[start.Length - 1] != ':')
+            WriteText("\\");
+    }
+    if (here.Length > file.WalkBase + 1u) {
+        CountedString below;
+        below.Length = 0;
+        AppendBytes(below, here.Text + file.WalkBase + 1,
+                    static_cast<uint16_t>(here.Length - file.WalkBase - 1));
+        WriteString(below);
+        WriteText("\\");
+    }
+}
+
 // The end of a check: a file that would change is named, with what would change in it.
-void FinishCheck(RunCounts& counts, FileConversion& file, const CountedString& inName) {
+void FinishCheck(const Settings& settings, RunCounts& counts, FileConversion& file,
+                 const CountedString& inName) {
     const bool same = FinishComparing(file.OutFile);
     CloseInput(file.InFile);
     if (same) return;
@@ -272,6 +294,7 @@ void FinishCheck(RunCounts& counts, FileConversion& file, const CountedString& i
     FinishScan(file.Changes);
     CountedString what;
     DescribeChanges(file.Changes, what);
+    if (settings.Recurse && file.WalkBase != 0) WriteWalkPath(settings, file);
     if (inName.Length == 0)
         WriteText("standard input");
     else
@@ -368,7 +391,7 @@ void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& fi
         WriteLine(line);
     }
     if (file.CheckOnly) {
-        FinishCheck(counts, file, inName);
+        FinishCheck(settings, counts, file, inName);
         return;
     }
     CloseFiles(file, outName);

@@ -40,6 +40,9 @@ struct FileConversion {
     // A check: the output is compared with the input only, and the scan tells what differs.
     bool CheckOnly;
     ChangeScan Changes;
+    // In a checked walk: the length of the first directory's path, below which a file is
+    // named by its path from there (0 outside a walk).
+    uint16_t WalkBase;
 };
 
 void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& file,

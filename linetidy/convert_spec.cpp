@@ -119,6 +119,16 @@ void WalkLevel(const ConverterRun& run, const FindRecord& entry, uint16_t pathLe
     if (const uint16_t code = LeaveWalkLevel(LevelBack)) RunTimeError(code, kSiteDirectory);
 }
 
+// A check names the files of a walk by their path from where the walk began, as the walk's
+// headers are not shown: the length of the first directory's path marks that place.
+[[gnu::noinline]] void NoteWalkBase(const ConverterRun& run) {
+    run.File.WalkBase = 0;
+    if (!run.Options.CheckOnly) return;
+    CountedString here;
+    CurrentDir(here);
+    run.File.WalkBase = here.Length;
+}
+
 // Network names (UNC, NetWare's server/volume:) and a bare drive are reached by their
 // canonical form; any other start is entered as the name wrote it.
 bool EnteredAsWritten(const CountedString& start) {
@@ -170,11 +180,13 @@ void WalkDirectory(const ConverterRun& run, const CountedString& dir) {
     const CountedString& start = run.Options.WalkStart;
     // A walk of the current directory starts where it is: nothing to look up or go back to.
     if (start.Length == 0) {
+        NoteWalkBase(run);
         ConvertHere(run, 0);
         return;
     }
     SaveCurrentDirectory(FirstLevelBack);
     if (EnterWalkLevel(EnteredAsWritten(start) ? start : dir) != 0) return;
+    NoteWalkBase(run);
     ConvertHere(run, 0);
     if (const uint16_t code = LeaveWalkLevel(FirstLevelBack)) RunTimeError(code, kSiteDirectory);
 }

@@ -99,9 +99,13 @@ TEST(CheckMode, WalksStreamsAndErrors) {
     WriteFileBytes(dir / "A.TXT", "a\n");
     WriteFileBytes(dir / "SUB/B.TXT", "b\r\n");
     WriteFileBytes(dir / "SUB/C.TXT", "c\n");
+    // A walk names its files by their path from where it began.
     const RunResult walk = Check(dir, {"*.TXT", "/S", "/U"});
-    EXPECT_EQ(walk.out, "B.TXT: 1 line end\r\n");
+    EXPECT_EQ(walk.out, "SUB\\B.TXT: 1 line end\r\n");
     EXPECT_EQ(walk.exitCode, 1);
+    const RunResult fromSub = Check(dir, {"SUB\\*.TXT", "/S", "/U"});
+    EXPECT_EQ(fromSub.out, "SUB\\B.TXT: 1 line end\r\n");
+    EXPECT_EQ(fromSub.exitCode, 1);
     EXPECT_EQ(Check(dir, {"SUB\\C.TXT", "/U"}).exitCode, 0);
 
     const RunResult piped = Check(dir, {"/U"}, StdinKind::Pipe, "x\r\ny\n");
