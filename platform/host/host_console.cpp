@@ -5,7 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/host/host_state.h"
+#include "platform/dos.h"
+#include "platform/host/host_terminal.h"
 
 namespace {
 

@@ -20,8 +20,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/dos.h"
+#include "platform/host/host_answers.h"
+#include "platform/host/host_names.h"
+#include "platform/host/host_paths.h"
 #include "platform/host/host_short_names.h"
-#include "platform/host/host_state.h"
+#include "platform/host/host_wildcard_match.h"
 
 namespace {
 

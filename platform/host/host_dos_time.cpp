@@ -1,6 +1,8 @@
 // The host's stamps in DOS's packed form and back.
 #include "platform/host/host_dos_time.h"
 
+#include "platform/dos.h"
+
 void PackTime(time_t t, uint16_t& time, uint16_t& date) {
     tm local{};
     localtime_r(&t, &local);

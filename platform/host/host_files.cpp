@@ -6,8 +6,14 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/dos.h"
+#include "platform/host/host_answers.h"
 #include "platform/host/host_dos_time.h"
-#include "platform/host/host_state.h"
+#include "platform/host/host_handles.h"
+#include "platform/host/host_links.h"
+#include "platform/host/host_names.h"
+#include "platform/host/host_paths.h"
+#include "platform/host/host_start.h"
 #include "platform/host/stream_block.h"
 
 namespace {

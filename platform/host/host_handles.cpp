@@ -6,12 +6,14 @@
 // permission bits, owner, size and stamp are those of the last look, which is the open itself
 // for a file opened to be read: every write, permission change or stamp set through the handle
 // drops them, and its close drops everything.
+#include "platform/host/host_handles.h"
+
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/host/host_state.h"
+#include "platform/dos.h"
 
 namespace {
 

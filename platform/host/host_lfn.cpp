@@ -3,7 +3,10 @@
 
 #include <cstring>
 
-#include "platform/host/host_state.h"
+#include "platform/dos.h"
+#include "platform/host/host_answers.h"
+#include "platform/host/host_names.h"
+#include "platform/host/host_paths.h"
 
 namespace {
 const DosAnswer kNotOffered{true, kLfnNotOffered};

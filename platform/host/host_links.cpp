@@ -3,12 +3,14 @@
 // followed only when it belongs to the user running the program or to the directory's owner.
 // Otherwise a link that another user planted in /tmp would have the program rewrite a file of
 // the victim's.
+#include "platform/host/host_links.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "platform/host/host_state.h"
+#include "platform/dos.h"
 
 namespace {
 

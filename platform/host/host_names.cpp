@@ -1,11 +1,16 @@
 // Deletion, renaming and attributes of named files, shared by the short and long requests.
+#include "platform/host/host_names.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/host/host_state.h"
+#include "platform/dos.h"
+#include "platform/host/host_answers.h"
+#include "platform/host/host_handles.h"
+#include "platform/host/host_paths.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The host runs no NetWare shell: the shell's requests find nothing that answers them.
-#include "platform/host/host_state.h"
+#include "platform/dos.h"
 
 uint8_t DosNetDefaultConnection() {
     return 0;

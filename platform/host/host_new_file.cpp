@@ -2,6 +2,8 @@
 // the directory it belongs to and gets its name only when its text is complete, so that a kill
 // at any moment leaves nothing behind; where the file system refuses unnamed files, the file
 // is created under its name and the exit or a signal erases it.
+#include "platform/host/host_new_file.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,7 +13,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/host_state.h"
+#include "platform/dos.h"
+#include "platform/host/host_answers.h"
+#include "platform/host/host_handles.h"
+#include "platform/host/host_names.h"
+#include "platform/host/host_paths.h"
+#include "platform/host/host_signals.h"
 
 namespace {
 
@@ -100,7 +107,7 @@ DosAnswer DosNameUnnamed(uint16_t handle, const char* name) {
 }
 
 void DosHoldNewFile(uint16_t handle, const char* name) {
-    HostCatchEndSignals();
+    HostAtEndSignal(HostDiscardHeldFile);
     // Not held while the record changes: a signal meanwhile finds nothing to erase.
     Held = 0;
     HeldFd = handle;

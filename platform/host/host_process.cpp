@@ -8,8 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos.h"
+#include "platform/host/host_answers.h"
+#include "platform/host/host_new_file.h"
 #include "platform/host/host_start.h"
-#include "platform/host/host_state.h"
+#include "platform/host/host_terminal.h"
 
 extern char** environ;
 

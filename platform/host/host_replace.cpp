@@ -9,7 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host/host_state.h"
+#include "platform/dos.h"
+#include "platform/host/host_answers.h"
+#include "platform/host/host_handles.h"
+#include "platform/host/host_links.h"
+#include "platform/host/host_names.h"
+#include "platform/host/host_paths.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <cstring>
 #include <map>
 
+#include "platform/dos.h"
 #include "platform/find_layout.h"
+#include "platform/host/host_answers.h"
 #include "platform/host/host_directory_snapshot.h"
 #include "platform/host/host_find_records.h"
-#include "platform/host/host_state.h"
 #include "platform/little_endian.h"
 
 namespace {

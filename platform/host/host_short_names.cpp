@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/dos.h"
+
 namespace {
 
 bool ValidShortChar(char c) {

@@ -3,6 +3,7 @@
 // platform then serves the process as DOS would.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct HostStart {
@@ -30,3 +31,7 @@ void HostStartProcess(const HostStart& start);
 // them over (joined by blanks, cut at 126 bytes, the streams as they are), so that a run on
 // the host shows what the same command line does on DOS.
 bool HostCommandLineIsDos();
+
+// Whether the host program said that this standard stream counts as the console (a name was
+// given on the command line): the device information then says so.
+bool HostStreamCountsAsConsole(uint16_t handle);

@@ -1,9 +1,14 @@
 // Changes to the terminal's settings, and their undoing also when a signal ends the program.
+#include "platform/host/host_terminal.h"
+
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/host/host_state.h"
+#include <initializer_list>
+
+#include "platform/dos.h"
+#include "platform/host/host_signals.h"
 
 namespace {
 
@@ -15,7 +20,6 @@ struct Change {
 constexpr int kMaxChanges = 2;
 Change Changes[kMaxChanges];
 volatile sig_atomic_t Depth = 0;
-bool HandlersSet = false;
 
 // Settings are put back whatever group the process is in by then: with SIGTTOU blocked, a
 // background process may set them rather than being stopped.
@@ -35,33 +39,9 @@ void PutAllBack() {
     }
 }
 
-void EndBySignal(int signal) {
-    HostDiscardHeldFile();
-    PutAllBack();
-    ::signal(signal, SIG_DFL);
-    raise(signal);
-}
-
-// A signal the program was started to ignore (nohup) stays ignored.
-void SetHandlers() {
-    HandlersSet = true;
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old {};
-        if (sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-        struct sigaction now {};
-        now.sa_handler = EndBySignal;
-        sigemptyset(&now.sa_mask);
-        sigaction(s, &now, nullptr);
-    }
-}
-
 bool SuspendKeyAdjusted;
 
 } // namespace
-
-void HostCatchEndSignals() {
-    if (!HandlersSet) SetHandlers();
-}
 
 bool HostInForeground(int fd) {
     const pid_t group = tcgetpgrp(fd);
@@ -70,7 +50,7 @@ bool HostInForeground(int fd) {
 
 bool HostChangeTerminal(int fd, const termios& changed, const termios& saved) {
     if (Depth >= kMaxChanges || !HostInForeground(fd)) return false;
-    HostCatchEndSignals();
+    HostAtEndSignal(PutAllBack);
     // Recorded before the change, so that a signal in between still puts it back.
     Changes[Depth] = Change{fd, saved};
     Depth = Depth + 1;

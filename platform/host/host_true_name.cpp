@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
+#include "platform/host/host_answers.h"
+#include "platform/host/host_paths.h"
 #include "platform/host/host_short_names.h"
-#include "platform/host/host_state.h"
 
 DosAnswer DosTrueName(const char* path, char* canonical) {
     std::string s(path);

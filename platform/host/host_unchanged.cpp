@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/host_state.h"
+#include "platform/dos.h"
+#include "platform/host/host_answers.h"
+#include "platform/host/host_handles.h"
 #include "platform/host/stream_block.h"
 
 namespace {

@@ -1,12 +1,14 @@
 // The long-name search matches as Windows does: "*.*" is every name, "?" may stand for nothing
 // at a dot or at the end, and "*" before a dot stops at the name's last dot. The short-name
 // search matches as DOS does instead (host_short_names.cpp).
+#include "platform/host/host_wildcard_match.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/host/host_short_names.h"
-#include "platform/host/host_state.h"
 
 namespace {
 

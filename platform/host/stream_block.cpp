@@ -1,11 +1,12 @@
 // Whole stream blocks over POSIX descriptors, answered as the host's DOS read and write are.
 #include "platform/host/stream_block.h"
 
-#include "platform/host/host_state.h"
-
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/dos.h"
+#include "platform/host/host_handles.h"
 
 StreamAnswer StreamRead(uint16_t handle, void* buffer, StreamCount count) {
     for (;;) {

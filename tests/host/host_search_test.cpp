@@ -13,7 +13,8 @@
 #include "lfn/directory_search.h"
 #include "lfn/file_error.h"
 #include "platform/find_layout.h"
-#include "platform/host/host_state.h"
+#include "platform/host/host_answers.h"
+#include "platform/host/host_wildcard_match.h"
 
 namespace {
 
