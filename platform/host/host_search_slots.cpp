@@ -10,7 +10,7 @@
 #include "platform/dos.h"
 #include "platform/find_layout.h"
 #include "platform/host/host_answers.h"
-#include "platform/host/host_directory_snapshot.h"
+#include "platform/host/host_directory_listing.h"
 #include "platform/host/host_find_records.h"
 #include "platform/little_endian.h"
 
@@ -25,10 +25,10 @@ constexpr size_t kDtaSearchId = 1;
 constexpr uint8_t kDriveC = 3;
 
 uint8_t* TransferArea = nullptr;
-std::map<uint32_t, Snapshot> ShortSearches;
+std::map<uint32_t, SearchListing> ShortSearches;
 uint32_t NextShortId = 1;
 
-std::map<uint16_t, Snapshot> LongSearches;
+std::map<uint16_t, SearchListing> LongSearches;
 
 DosAnswer DeliverShort(uint32_t id) {
     auto it = ShortSearches.find(id);
@@ -44,11 +44,11 @@ DosAnswer DeliverShort(uint32_t id) {
     return Ok();
 }
 
-DosAnswer DeliverLong(Snapshot& snap, void* record, uint16_t& nameFlags) {
+DosAnswer DeliverLong(SearchListing& listing, void* record, uint16_t& nameFlags) {
     std::string name;
     uint8_t attributes = 0;
     struct stat st;
-    if (!NextEntry(snap, name, attributes, st)) return Fail(kNoMoreFiles);
+    if (!NextEntry(listing, name, attributes, st)) return Fail(kNoMoreFiles);
     FillLongRecord(record, name, attributes, st);
     nameFlags = 0;
     return Ok();
@@ -61,14 +61,14 @@ void DosSetTransferArea(void* area) {
 }
 
 DosAnswer DosFindFirst(const char* pattern, uint16_t attributes) {
-    Snapshot snap;
-    if (uint16_t e = OpenSnapshot(pattern, true, 0, static_cast<uint8_t>(attributes), snap))
+    SearchListing listing;
+    if (uint16_t e = ListDirectory(pattern, true, 0, static_cast<uint8_t>(attributes), listing))
         return Fail(e);
-    if (snap.Names.empty()) return Fail(kNoMoreFiles);
+    if (listing.Entries.empty()) return Fail(kNoMoreFiles);
     while (ShortSearches.size() >= kMaxShortSearches)
         ShortSearches.erase(ShortSearches.begin());
     const uint32_t id = NextShortId++;
-    ShortSearches.emplace(id, std::move(snap));
+    ShortSearches.emplace(id, std::move(listing));
     std::memset(TransferArea, 0, kDtaStateSize);
     TransferArea[0] = kDriveC;
     WriteLe32(TransferArea + kDtaSearchId, id);
@@ -84,15 +84,15 @@ DosAnswer DosFindNext() {
 DosAnswer DosLfnFindFirst(const char* pattern, uint8_t required, uint8_t allowed, uint16_t,
                           void* record, uint16_t& nameFlags) {
     if (!HostLongNamesOffered()) return kNotOffered;
-    Snapshot snap;
-    if (uint16_t e = OpenSnapshot(pattern, false, required, allowed, snap)) return Fail(e);
+    SearchListing listing;
+    if (uint16_t e = ListDirectory(pattern, false, required, allowed, listing)) return Fail(e);
     if (LongSearches.size() >= kMaxLongSearches) return Fail(kTooManyOpenFiles);
-    const DosAnswer a = DeliverLong(snap, record, nameFlags);
+    const DosAnswer a = DeliverLong(listing, record, nameFlags);
     if (a.Failed()) return Fail(kFileNotFound);
     uint16_t handle = 1;
     while (LongSearches.count(handle) != 0)
         ++handle;
-    LongSearches.emplace(handle, std::move(snap));
+    LongSearches.emplace(handle, std::move(listing));
     return Ok(handle);
 }
 
