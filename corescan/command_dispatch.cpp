@@ -9,7 +9,7 @@
 #include "corescan/free_environments.h"
 #include "corescan/help_screen.h"
 #include "corescan/memory_map.h"
-#include "corescan/residency_test.h"
+#include "corescan/residency_search.h"
 
 namespace corescan {
 

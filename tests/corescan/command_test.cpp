@@ -6,7 +6,7 @@
 
 #include "corescan/command_dispatch.h"
 #include "corescan/identify_program.h"
-#include "corescan/residency_test.h"
+#include "corescan/residency_search.h"
 #include "test_machine.h"
 #include "tests/support/counted_text.h"
 

@@ -8,7 +8,7 @@
 #include "corescan/dos_structures.h"
 #include "corescan/free_environments.h"
 #include "corescan/memory_map.h"
-#include "corescan/residency_test.h"
+#include "corescan/residency_search.h"
 #include "test_machine.h"
 
 void ExerciseImage(std::vector<uint8_t>& image, const corescan::MachineAnswers& answers) {

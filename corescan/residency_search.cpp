@@ -1,4 +1,4 @@
-#include "corescan/residency_test.h"
+#include "corescan/residency_search.h"
 
 #include "common/command_tail.h"
 #include "common/message.h"
