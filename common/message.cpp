@@ -37,7 +37,7 @@ void WriteLineEnd() {
     Put("\r\n", 2);
 }
 
-void WriteLine(const char* text) {
+void WriteTextLine(const char* text) {
     WriteText(text);
     WriteLineEnd();
 }

@@ -9,7 +9,8 @@ void WriteString(const CountedString& s);
 void WriteChar(char c);
 void WriteDecimal(int32_t value);
 void WriteLineEnd();
-void WriteLine(const char* text);
+// A message line: the text and the line end (WriteLine of the line engine writes converted text).
+void WriteTextLine(const char* text);
 void FlushMessages();
 // Writes straight to standard error, unbuffered.
 void WriteErrorText(const char* text);

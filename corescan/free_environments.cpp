@@ -39,7 +39,7 @@ void FreeEnvironments(const BlockList& list, uint16_t dosVersion) {
         WriteString(name);
         WriteChar(' ');
         WriteDecimal(static_cast<int32_t>(paragraphs * 16u));
-        WriteLine(" bytes");
+        WriteTextLine(" bytes");
         // The owner no longer points into the released block.
         arena.WriteWord(r->Owner, kPspEnvironment, r->Owner);
         FreeDosBlock(r->Segment);
@@ -48,7 +48,7 @@ void FreeEnvironments(const BlockList& list, uint16_t dosVersion) {
     WriteDecimal(static_cast<int32_t>(totalParagraphs * 16u));
     WriteText(" bytes recovered in ");
     WriteDecimal(static_cast<int32_t>(count));
-    WriteLine(" memory blocks.");
+    WriteTextLine(" memory blocks.");
 }
 
 } // namespace corescan

@@ -9,7 +9,7 @@ namespace {
 
 void WriteLines(const char* const* lines, unsigned count) {
     for (unsigned i = 0; i < count; ++i)
-        WriteLine(lines[i]);
+        WriteTextLine(lines[i]);
 }
 
 } // namespace
@@ -48,7 +48,7 @@ void ShowHelpAndExit(const ToolState& tool) {
     WriteLineEnd();
     WriteText("Quillon ");
     WriteString(tool.ProgramTitle);
-    WriteLine(" * Version " CORESCAN_VERSION " * Release Date: 06-14-97");
+    WriteTextLine(" * Version " CORESCAN_VERSION " * Release Date: 06-14-97");
     if (tool.ResidencyMode)
         PrintResidencyUsage();
     else

@@ -85,8 +85,9 @@ void CountListingLine(uint8_t& counter) {
 
 void PrintMemoryMap(const BlockList& list, uint16_t dosVersion) {
     WriteLineEnd();
-    WriteLine("Blk  Own    Size Program Name Type Parent Program    Command Line Parameters");
-    WriteLine("---- ---- ------ ------------ ---- ----------------- --------------------------");
+    WriteTextLine("Blk  Own    Size Program Name Type Parent Program    Command Line Parameters");
+    WriteTextLine(
+        "---- ---- ------ ------------ ---- ----------------- --------------------------");
     uint8_t counter = 4;
     for (const BlockRecord* r = list.Head; r != nullptr; r = r->Next) {
         PrintBlockRow(*r, dosVersion);
@@ -94,7 +95,7 @@ void PrintMemoryMap(const BlockList& list, uint16_t dosVersion) {
         if (r->UpperFollows) {
             WriteLineEnd();
             CountListingLine(counter);
-            WriteLine("*================[ UPPER * MEMORY ]================*");
+            WriteTextLine("*================[ UPPER * MEMORY ]================*");
             CountListingLine(counter);
             WriteLineEnd();
             CountListingLine(counter);

@@ -70,7 +70,7 @@ void ShowHelp() {
         if (line == nullptr)
             PauseForKey(true);
         else
-            WriteLine(line);
+            WriteTextLine(line);
     }
     EndProgram(0);
 }

@@ -71,7 +71,7 @@ void ProgramMain() {
     CountedString name;
     CommandWord(line.CommandTail, 1, name);
     if (line.HelpRequested || name.Length == 0) {
-        WriteLine("MEMSNAP FILE writes this machine's memory to FILE as a memory snapshot.");
+        WriteTextLine("MEMSNAP FILE writes this machine's memory to FILE as a memory snapshot.");
         EndProgram(line.HelpRequested ? 0 : 1); // without a name nothing was written
     }
     ToZ(name, FileName);

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         if (line.Version) {
             // A message like any other: CR LF, and a failed write is the run-time error stop.
             HostStartProcess(start);
-            WriteLine(kProgramRules.VersionLine(start.ProgramPath).c_str());
+            WriteTextLine(kProgramRules.VersionLine(start.ProgramPath).c_str());
             EndProgram(0);
         }
         start.Tail = line.Tail;
