@@ -1,5 +1,6 @@
 #include "lfn/file_operations.h"
 
+#include "common/string_routines.h"
 #include "lfn/file_error.h"
 #include "lfn/lfn_requests.h"
 #include "platform/dos.h"
@@ -140,7 +141,15 @@ ReplaceResult ReplaceFile(const CountedString& newFile, const CountedString& old
     FileError = r.Error();
     if (FileError == 0) return ReplaceResult::Replaced;
     if (FileError != kLfnNotOffered) return ReplaceResult::Refused;
-    // Where a rename cannot replace a file, the old one is erased first.
+    // Where a rename cannot replace a file, the old one is erased first, and the new one takes
+    // the name the old one had, its long name in its own letter case, whatever spelling or
+    // alias named it: the last part of its long path.
+    CountedString own;
+    if (LfnLongPath(true, to, own) == 0) {
+        const uint16_t ownStart = LastPartStart(own);
+        to.Length = static_cast<uint8_t>(LastPartStart(to));
+        AppendBytes(to, own.Text + ownStart, static_cast<uint16_t>(own.Length - ownStart));
+    }
     EraseFile(to);
     RenameFile(from, to);
     return FileError == 0 ? ReplaceResult::Replaced : ReplaceResult::Failed;
