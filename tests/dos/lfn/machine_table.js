@@ -108,9 +108,12 @@ function deepTrees() {
         name: 'deep-long-names',
         timeoutMs: 120000,
         cases: [
+            // Its headers end with the 255-byte directory and the count of every level.
             { name: '255 bytes', files: { ...tree('D', 122, 121), ...last('EEEEE') }, program: 'LINETIDY.EXE',
-              words: ['*.TXT', '/S', '/U', '/Q'],
-              expect: { exit: 0, stdout: '\r\n', stderr: '', files: { ...converted('D', 122, 121), ...last('EEEEE') } } },
+              words: ['*.TXT', '/S', '/U'],
+              expect: { exit: 0, stderr: '', files: { ...converted('D', 122, 121), ...last('EEEEE') },
+                        stdoutEnd: `Converting Directory: C:\\C1${'\\D'.repeat(122)}\\EEEEE\r\n\r\n` +
+                                   '\r\n122 Files Converted in 124 Directories\r\n' } },
             { name: 'long names', files: tree(longName, 20, 20), program: 'LINETIDY.EXE', words: ['*.TXT', '/S', '/U', '/Q'],
               expect: { exit: 0, stdout: '\r\n', stderr: '', files: converted(longName, 20, 20) } },
         ],
@@ -171,7 +174,12 @@ function problems(c, r) {
     if (!r.ran) return [`never ran (${r.how})`];
     const e = c.expect;
     if (r.exit !== e.exit) out.push(`exit ${r.how}, expected ${e.exit}`);
-    if (r.stdout !== e.stdout) out.push(`stdout ${show(r.stdout)}, expected ${show(e.stdout)}`);
+    if (e.stdoutEnd !== undefined) {
+        // A long console text: its end is what the case pins.
+        if (!r.stdout.endsWith(e.stdoutEnd)) out.push(`stdout ends ${show(r.stdout.slice(-e.stdoutEnd.length))}, expected ${show(e.stdoutEnd)}`);
+    } else if (r.stdout !== e.stdout) {
+        out.push(`stdout ${show(r.stdout)}, expected ${show(e.stdout)}`);
+    }
     if (r.stderr !== e.stderr) out.push(`stderr ${show(r.stderr)}, expected ${show(e.stderr)}`);
     // DOSBox-X keeps the attributes of a file on a host folder in a file of its own beside it.
     const names = [...r.files.keys()].filter((n) => !path.basename(n).startsWith('.DBLOCALFILE_ATR_')).sort();
