@@ -62,6 +62,13 @@ def main():
         subprocess.run(["mcopy", "-i", image, os.path.join(ROOT, "OUT.TXT"), "::OUT.TXT"],
                        check=True)
 
+        # A second full floppy whose text lies one directory down: the run-time stop in a walk.
+        stop_image = os.path.join(ROOT, "STOP.IMG")
+        subprocess.run(["mformat", "-C", "-f", "160", "-i", stop_image, "::"], check=True)
+        subprocess.run(["mmd", "-i", stop_image, "::SUB"], check=True)
+        subprocess.run(["mcopy", "-i", stop_image, os.path.join(ROOT, "BIG.TXT"), "::SUB/BIG.TXT"],
+                       check=True)
+
         tree = {"DEEP\\" + "D\\" * level + "A.TXT": TEXT for level in range(DEPTH)}
         dosrun.write_tree(drive, tree)
         dosrun.write_tree(drive, {"TAIL\\A.TXT": TEXT})
@@ -93,9 +100,12 @@ def main():
                  "D:", "CD > C:\\R\\DWALKD.CWD", "C:",
                  dosrun.BIN + "LINETIDY.EXE D:\\SUB\\README.TXT /S /U /Q",
                  dosrun.BIN + "EXITCODE.COM > C:\\R\\DERR.RC", "CD > C:\\R\\DERRC.CWD",
-                 "D:", "CD > C:\\R\\DERRD.CWD", "C:"]
+                 "D:", "CD > C:\\R\\DERRD.CWD", "C:",
+                 "B:", dosrun.BIN + "LINETIDY.EXE BIG*.TXT /S /Q",
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\STOP.RC", "CD > C:\\R\\STOP.CWD", "C:"]
         dosbox = dosrun.DosBox()
         dosbox.run(drive, lines, before=["imgmount a \"%s\" -t floppy" % image,
+                                          "imgmount b \"%s\" -t floppy" % stop_image,
                                           "mount d \"%s\"" % second])
 
         # The full disk: the run-time error stop, and the input as it was.
@@ -172,6 +182,10 @@ def main():
                          dosrun.result(drive, name + "D.CWD"))
         with open(os.path.join(second, "SUB", "T", "U", "B.TXT"), "rb") as f:
             report.check("walk on D:", "converted", converted, f.read())
+        # The run-time stop part-way through a walk: back in the directory it started in.
+        report.check("stop in the walk", "exit code", 101, dosrun.exit_code(drive, "STOP.RC"))
+        report.check("stop in the walk", "current directory", b"B:\\\r\n",
+                     dosrun.result(drive, "STOP.CWD"))
         print("deepest tree walked under short names: %d levels below the root" % deepest)
         print("deepest tree walked: %d levels (0 to %d); level %d is too long a path"
               % (walked, walked - 1, walked))
