@@ -99,7 +99,7 @@ uint16_t ConvertHere(const ConverterRun& run, uint16_t pathLength) {
 // while the levels below it are walked. It keeps what that search needs to go on: the short
 // search's state bytes of the transfer area, or the long search's handle; and the length of
 // its path and where its name ends in WalkNames. 26 bytes a level; a 255-byte path holds at
-// most 127 levels below a root.
+// most 126 levels below a root ("C:\D" and a "\D" a level).
 struct WalkLevel {
     uint8_t SearchState[kDtaStateSize];
     uint8_t SearchHandle[2]; // as in the find record: 0 for a short search
