@@ -1,5 +1,6 @@
 #include "lfn/file_operations.h"
 
+#include "common/string_routines.h"
 #include "lfn/file_error.h"
 #include "lfn/lfn_requests.h"
 #include "platform/dos.h"
@@ -140,7 +141,22 @@ ReplaceResult ReplaceFile(const CountedString& newFile, const CountedString& old
     FileError = r.Error();
     if (FileError == 0) return ReplaceResult::Replaced;
     if (FileError != kLfnNotOffered) return ReplaceResult::Refused;
-    // Where a rename cannot replace a file, the old one is erased first.
+    // Where a rename cannot replace a file, the old one is erased first, and the new one takes
+    // the name the old one had, its long name in its own letter case, whatever spelling or
+    // alias named it: the last part of its long path, or that whole path where the directory
+    // as written and the long name together would pass 255 bytes.
+    CountedString own;
+    if (LfnLongPath(true, to, own) == 0) {
+        const uint16_t ownStart = LastPartStart(own);
+        const uint16_t ownLength = static_cast<uint16_t>(own.Length - ownStart);
+        const uint16_t dirLength = LastPartStart(to);
+        if (dirLength + ownLength <= kCountedMax) {
+            to.Length = static_cast<uint8_t>(dirLength);
+            AppendBytes(to, own.Text + ownStart, ownLength);
+        } else {
+            AssignString(to, own);
+        }
+    }
     EraseFile(to);
     RenameFile(from, to);
     return FileError == 0 ? ReplaceResult::Replaced : ReplaceResult::Failed;

@@ -32,13 +32,9 @@ void WriteDirectoryHeader(const CountedString& here) {
     WriteLineEnd();
 }
 
-// One level of the walk below the first: entered by the bare name of an entry that the search
-// of the current directory delivered, and left for the directory it was entered from (by ".."
-// on DOS, through the handle the system kept where it keeps one).
-void WalkLevel(const ConverterRun& run, const FindRecord& entry, uint16_t pathLength);
-
-// Kept outside the levels: every level of a deep walk costs stack. The first level's way back
-// is the path of the directory that was current when the walk began.
+// Kept outside the levels: a level of the walk holds only what its search needs to go on.
+// The first level's way back is the path of the directory that was current when the walk
+// began.
 CountedString AllEntries;
 CountedString FirstLevelBack;
 CountedString LevelBack;
@@ -46,8 +42,9 @@ uint16_t PathRoom;
 
 // Stack a level must find before it goes down: the deepest chain of calls inside one level (a
 // conversion with its paths and names, about 3 KB on DOS) with room left for interrupt handlers.
-// Below that the walk stops with the stack-overflow stop, back in the start directory, before
-// anything is overwritten.
+// The levels are records of their own, so the stack does not grow with the depth and a tree
+// that the system can name never meets this; below it the walk stops with the stack-overflow
+// stop, back in the start directory, before anything is overwritten.
 constexpr uint16_t kLevelStackRoom = 0x1400;
 constexpr uint16_t kStackOverflow = 202;
 
@@ -59,8 +56,8 @@ void CheckStackRoom(const CountedString& startDir) {
 
 // A directory whose full path would pass what the system can name (255 bytes, 66 without long
 // names) cannot be walked: the walk ends there, back in the start directory, after the files
-// it converted, and says which directory it did not walk. Apart from the level, so that its
-// strings never stay on the stack below it.
+// it converted, and says which directory it did not walk. Apart from the walk, so that its
+// strings never stay on the stack.
 [[gnu::noinline]] [[noreturn]] void PathTooLong(const ConverterRun& run, const CountedString& dir) {
     CountedString here;
     CurrentDir(here);
@@ -83,40 +80,129 @@ void CheckStackRoom(const CountedString& startDir) {
     return here.Length;
 }
 
-void WalkSubdirectories(const ConverterRun& run, uint16_t pathLength) {
-    FindRecord record;
-    ShortSearchRecord shortRecord;
-    FindFirstDirectory(AllEntries, kFilesAndDirectories, record, shortRecord);
-    while (FileError == 0) {
-        if (IsDirectoryEntry(record)) WalkLevel(run, record, pathLength);
-        FindNextEntry(record, shortRecord);
-    }
-    EndSearch(record);
-}
-
 // "." and "..", and every other name beginning with a dot, are passed over. So is an empty
 // name: there is no directory to enter (a start path that could not be made canonical).
 bool IsPassedOver(const CountedString& dir) {
     return dir.Length == 0 || dir.Text[0] == '.';
 }
 
-// Converts the directory just entered and walks below it. Always part of its caller, so that a
-// level of the walk takes no more stack than its own frame.
-[[gnu::always_inline]] inline void ConvertHere(const ConverterRun& run, uint16_t pathLength) {
+// Converts the directory just entered: answers the length of its path (pathLength where that
+// is known and no header is shown).
+uint16_t ConvertHere(const ConverterRun& run, uint16_t pathLength) {
     if (!run.Options.Quiet || pathLength == 0) pathLength = ShowDirectory(run);
     ++run.Counts.DirsConverted;
     ConvertSpec(run, run.Options.InName, run.Options.InName);
-    WalkSubdirectories(run, pathLength);
+    return pathLength;
 }
 
-void WalkLevel(const ConverterRun& run, const FindRecord& entry, uint16_t pathLength) {
-    const CountedString& dir = entry.LongName;
-    if (IsPassedOver(dir)) return;
-    if (pathLength + 1u + dir.Length > PathRoom) PathTooLong(run, dir);
+// A level of the walk: a directory entered, whose search of its subdirectories is waiting
+// while the levels below it are walked. It keeps what that search needs to go on: the short
+// search's state bytes of the transfer area, or the long search's handle; and the length of
+// its path and where its name ends in WalkNames. 26 bytes a level; a 255-byte path holds at
+// most 126 levels below a root ("C:\D" and a "\D" a level).
+struct WalkLevel {
+    uint8_t SearchState[kDtaStateSize];
+    uint8_t SearchHandle[2]; // as in the find record: 0 for a short search
+    // The long search was closed before the walk went down: it is made again and the entries
+    // up to the name of the level below are passed over.
+    uint8_t Resume;
+    uint8_t PathLength;
+    uint8_t NameEnd;
+};
+static_assert(sizeof(WalkLevel) == 26, "a walk level is a small record");
+
+constexpr uint8_t kWalkLevels = 128;
+// Every long-name search may hold one of the program's 20 file handles (DOSBox-X takes one
+// for each): the first levels keep theirs open while below them, deeper levels give theirs
+// back before going down, so that the walk keeps handles for the conversions at any depth.
+constexpr uint8_t kOpenSearchLevels = 8;
+
+WalkLevel Levels[kWalkLevels];
+// The names of the levels entered below the first, each after a "\".
+CountedString WalkNames;
+// One entry of the searches, shared by all levels: a level only needs its search to go on.
+FindRecord Entry;
+ShortSearchRecord ShortEntry;
+
+// Keeps what the search of level depth needs to go on; a long search of a deep level gives its
+// handle back.
+void KeepSearch(uint8_t depth) {
+    WalkLevel& level = Levels[depth];
+    for (uint8_t i = 0; i < kDtaStateSize; ++i)
+        level.SearchState[i] = ShortEntry.SearchState[i];
+    const uint16_t handle = SearchHandleOf(Entry);
+    level.Resume = depth >= kOpenSearchLevels && handle != 0 && handle != kSearchEnded;
+    if (level.Resume) EndSearch(Entry);
+    WriteLe16(level.SearchHandle, handle);
+}
+
+// Whether the entry is the directory of the level below level (its name in WalkNames).
+bool IsLevelBelow(const WalkLevel& level) {
+    const uint16_t from = static_cast<uint16_t>(level.NameEnd + 1u);
+    const CountedString& name = Entry.LongName;
+    if (from + name.Length != WalkNames.Length) return false;
+    for (uint8_t i = 0; i < name.Length; ++i)
+        if (name.Text[i] != WalkNames.Text[from + i]) return false;
+    return true;
+}
+
+// Goes on with the search of level depth, whose level below has been walked and left.
+void ResumeSearch(uint8_t depth) {
+    const WalkLevel& level = Levels[depth];
+    if (level.Resume) {
+        FindFirstDirectory(AllEntries, kFilesAndDirectories, Entry, ShortEntry);
+        while (FileError == 0 && !IsLevelBelow(level))
+            FindNextEntry(Entry, ShortEntry);
+    } else {
+        for (uint8_t i = 0; i < kDtaStateSize; ++i)
+            ShortEntry.SearchState[i] = level.SearchState[i];
+        Entry.SearchHandle[0] = level.SearchHandle[0];
+        Entry.SearchHandle[1] = level.SearchHandle[1];
+    }
+    WalkNames.Length = level.NameEnd;
+    FindNextEntry(Entry, ShortEntry);
+}
+
+// Enters the directory that the search of level depth delivered, and converts it: false when
+// it is passed over or cannot be entered.
+bool EnterLevel(const ConverterRun& run, uint8_t depth) {
+    const CountedString& dir = Entry.LongName;
+    if (IsPassedOver(dir)) return false;
+    const uint16_t pathLength = Levels[depth].PathLength;
+    if (pathLength + 1u + dir.Length > PathRoom || depth + 1u >= kWalkLevels) PathTooLong(run, dir);
     CheckStackRoom(run.Options.StartDir);
-    if (EnterFoundDirectory(dir, entry.ShortName) != 0) return;
-    ConvertHere(run, run.Options.Quiet ? static_cast<uint16_t>(pathLength + 1 + dir.Length) : 0);
-    if (const uint16_t code = LeaveWalkLevel(LevelBack)) RunTimeError(code, kSiteDirectory);
+    if (EnterFoundDirectory(dir, Entry.ShortName) != 0) return false;
+    WalkLevel& below = Levels[depth + 1];
+    Append(WalkNames, '\\');
+    AppendString(WalkNames, dir);
+    below.NameEnd = WalkNames.Length;
+    KeepSearch(depth);
+    below.PathLength = static_cast<uint8_t>(ConvertHere(
+        run, run.Options.Quiet ? static_cast<uint16_t>(pathLength + 1 + dir.Length) : 0));
+    return true;
+}
+
+// Walks the subdirectories of the directory just converted (level 0, its path pathLength
+// bytes long), depth first, level after level, and comes back to it.
+void WalkBelow(const ConverterRun& run, uint16_t pathLength) {
+    uint8_t depth = 0;
+    WalkNames.Length = 0;
+    Levels[0].PathLength = static_cast<uint8_t>(pathLength);
+    Levels[0].NameEnd = 0;
+    FindFirstDirectory(AllEntries, kFilesAndDirectories, Entry, ShortEntry);
+    for (;;) {
+        if (FileError != 0) {
+            EndSearch(Entry);
+            if (depth == 0) return;
+            if (const uint16_t code = LeaveWalkLevel(LevelBack)) RunTimeError(code, kSiteDirectory);
+            ResumeSearch(--depth);
+        } else if (IsDirectoryEntry(Entry) && EnterLevel(run, depth)) {
+            ++depth;
+            FindFirstDirectory(AllEntries, kFilesAndDirectories, Entry, ShortEntry);
+        } else {
+            FindNextEntry(Entry, ShortEntry);
+        }
+    }
 }
 
 // A check names the files of a walk by their path from where the walk began, as the walk's
@@ -181,12 +267,12 @@ void WalkDirectory(const ConverterRun& run, const CountedString& dir) {
     // A walk of the current directory starts where it is: nothing to look up or go back to.
     if (start.Length == 0) {
         NoteWalkBase(run);
-        ConvertHere(run, 0);
+        WalkBelow(run, ConvertHere(run, 0));
         return;
     }
     SaveCurrentDirectory(FirstLevelBack);
     if (EnterWalkLevel(EnteredAsWritten(start) ? start : dir) != 0) return;
     NoteWalkBase(run);
-    ConvertHere(run, 0);
+    WalkBelow(run, ConvertHere(run, 0));
     if (const uint16_t code = LeaveWalkLevel(FirstLevelBack)) RunTimeError(code, kSiteDirectory);
 }

@@ -5,8 +5,8 @@
 #include "linetidy/convert_file.h"
 #include "linetidy/settings.h"
 
-// The run's records as every conversion and every level of the walk takes them: one reference
-// on the stack per level, however many records there are.
+// The run's records as every conversion and the walk take them: one reference, however many
+// records there are.
 struct ConverterRun {
     const Settings& Options;
     RunCounts& Counts;

@@ -17,6 +17,31 @@ void SaveCurrentDirectory(CountedString& dir) {
 
 namespace {
 
+// The drives whose current directory the run has noted for the return at its end, bit 0 for A.
+uint32_t NotedDrives;
+
+// Notes the current directory of a drive before the run first changes it: whatever ends the
+// run, each drive gets its own back (DosRestoreAtExit).
+void NoteDrive(uint8_t drive) {
+    if (drive >= 32 || (NotedDrives & (uint32_t{1} << drive)) != 0) return;
+    char path[68];
+    path[0] = static_cast<char>('A' + drive);
+    path[1] = ':';
+    path[2] = '\\';
+    if (DosCurrentDirectory(static_cast<uint8_t>(drive + 1), path + 3).Failed()) return;
+    path[67] = 0;
+    NotedDrives |= uint32_t{1} << drive;
+    DosRestoreAtExit(drive, path);
+}
+
+// The drive a path names ("D:..."), else the current drive.
+uint8_t DriveOf(const CountedString& dir) {
+    if (dir.Length < 2 || dir.Text[1] != ':') return DosCurrentDrive();
+    char letter = dir.Text[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+    return static_cast<uint8_t>(letter - 'A');
+}
+
 // Selects the drive a path begins with ("D:..."): false when it did not become current.
 bool SelectDriveOf(const CountedString& dir) {
     if (dir.Length < 2 || dir.Text[1] != ':') return true;
@@ -45,16 +70,19 @@ template <typename Change> uint16_t ChangeInto(const CountedString& dir, Change 
 } // namespace
 
 uint16_t EnterDirectory(const CountedString& dir) {
+    NoteDrive(DriveOf(dir));
     if (!SelectDriveOf(dir)) return kInvalidDrive;
     return ChangeInto(dir, [](const char* z) { return DosChangeDirectory(z); });
 }
 
 uint16_t EnterWalkLevel(const CountedString& dir) {
+    NoteDrive(DriveOf(dir));
     if (!SelectDriveOf(dir)) return kInvalidDrive;
     return ChangeInto(dir, [](const char* z) { return DosEnterDirectory(z, false); });
 }
 
 uint16_t EnterFoundDirectory(const CountedString& name, const ShortCountedName& alias) {
+    NoteDrive(DosCurrentDrive());
     char z[256];
     ToZ(name, z);
     const DosAnswer a = DosEnterDirectory(z, true);
@@ -69,6 +97,7 @@ uint16_t EnterFoundDirectory(const CountedString& name, const ShortCountedName& 
 }
 
 uint16_t LeaveWalkLevel(const CountedString& back) {
+    NoteDrive(DriveOf(back));
     if (!SelectDriveOf(back)) return kInvalidDrive;
     char z[256];
     ToZ(back, z);

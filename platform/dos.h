@@ -110,6 +110,13 @@ DosAnswer DosEnterDirectory(const char* path, bool found);
 // left: AH=3Bh with `back` (".." below the first level, the saved path at the first) on DOS; the
 // host returns through the handle it kept, whatever `back` says.
 DosAnswer DosLeaveDirectory(const char* back);
+// Notes the current directory a drive (0 = A) has, before the program first changes it:
+// "D:\\PATH" as AH=47h gives it, with the drive in front. Every end of the program (DosExit:
+// the normal end, an error report, the run-time stop) makes each noted directory current again
+// on its drive and selects the drive that was current at start-up, so that the shell is left
+// as it was. A later note of a drive already noted is ignored. The host, whose current
+// directory ends with its process, keeps none.
+void DosRestoreAtExit(uint8_t drive, const char* path);
 // AH=60h: the canonical name into 128 bytes. Carry and AX as the call leaves them (AL 3 or 15
 // is a failure even where a system leaves the carry alone).
 DosAnswer DosTrueName(const char* path, char* canonical);

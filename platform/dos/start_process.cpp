@@ -23,6 +23,27 @@ const char* Environment = "";
 const char* Path = "";
 char* HeapBreak;
 uint16_t ProgramParagraphs;
+uint8_t StartDrive;
+
+// The drives whose current directory the program changes, each with the directory it had
+// (DosRestoreAtExit). A run changes two at most: the current drive and the drive a walk
+// starts on.
+struct NotedDirectory {
+    uint8_t Drive;
+    char Path[68];
+};
+constexpr uint8_t kNotedDirectories = 4;
+NotedDirectory Noted[kNotedDirectories];
+uint8_t NotedCount;
+
+// Back to each noted drive's directory (AH=3Bh with the drive in the path changes that
+// drive's, not the current drive), then to the drive that was current at start-up.
+void RestoreDirectories() {
+    if (NotedCount == 0) return;
+    for (uint8_t i = 0; i < NotedCount; ++i)
+        (void)DosChangeDirectory(Noted[i].Path);
+    (void)DosSelectDrive(StartDrive);
+}
 
 constexpr uint16_t kEnvironmentLimit = 0x8000; // DOS keeps an environment within 32 KB
 constexpr uint16_t kStackKept = 0x1000;
@@ -85,6 +106,7 @@ void DosStart() {
     if (Tail[0] > 127) Tail[0] = 127;
     CopyEnvironment(FarReadWord(DosPspSegment, 0x2C));
     ShrinkBlock();
+    StartDrive = DosCurrentDrive();
     for (void (**entry)() = lt_init_array_start; entry != lt_init_array_end; ++entry)
         (*entry)();
     ProgramMain();
@@ -123,8 +145,23 @@ uint16_t DosProgramParagraphs() {
     return ProgramParagraphs;
 }
 
+void DosRestoreAtExit(uint8_t drive, const char* path) {
+    for (uint8_t i = 0; i < NotedCount; ++i)
+        if (Noted[i].Drive == drive) return;
+    if (NotedCount == kNotedDirectories) return;
+    NotedDirectory& note = Noted[NotedCount++];
+    note.Drive = drive;
+    uint8_t i = 0;
+    for (; i + 1u < sizeof note.Path && path[i] != 0; ++i)
+        note.Path[i] = path[i];
+    note.Path[i] = 0;
+}
+
 void DosExit(uint8_t code) {
+    // The held file is erased by its name, which may be relative to the current directory:
+    // before any directory changes back.
     DiscardHeldFile();
+    RestoreDirectories();
     DosRegisters r = Request(static_cast<uint16_t>(0x4C00 | code));
     CallInt21(&r);
     __builtin_unreachable();

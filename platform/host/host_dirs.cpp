@@ -93,3 +93,6 @@ DosAnswer DosLeaveDirectory(const char* back) {
     }
     return Ok();
 }
+
+// The host's current directory is its process's own and ends with it: nothing to restore.
+void DosRestoreAtExit(uint8_t, const char*) {}

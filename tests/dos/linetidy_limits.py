@@ -20,6 +20,9 @@ DEPTH = 36  # more levels than a DOS path can name, fewer than DOSBox's 80-byte 
 # C:\DEEP and a "\D" a level: the deepest directory whose path DOS can name (the drive, ":\"
 # and 63 bytes) is level 29.
 NAMED = 30
+# The deepest tree of one-letter names DOS can hold: C:\D and 30 levels of "\D" below it, 62
+# bytes of path.
+DEEPEST = 31
 
 
 def host_conversion(host, data, words):
@@ -59,9 +62,24 @@ def main():
         subprocess.run(["mcopy", "-i", image, os.path.join(ROOT, "OUT.TXT"), "::OUT.TXT"],
                        check=True)
 
+        # A second full floppy whose text lies one directory down: the run-time stop in a walk.
+        stop_image = os.path.join(ROOT, "STOP.IMG")
+        subprocess.run(["mformat", "-C", "-f", "160", "-i", stop_image, "::"], check=True)
+        subprocess.run(["mmd", "-i", stop_image, "::SUB"], check=True)
+        subprocess.run(["mcopy", "-i", stop_image, os.path.join(ROOT, "BIG.TXT"), "::SUB/BIG.TXT"],
+                       check=True)
+
         tree = {"DEEP\\" + "D\\" * level + "A.TXT": TEXT for level in range(DEPTH)}
         dosrun.write_tree(drive, tree)
         dosrun.write_tree(drive, {"TAIL\\A.TXT": TEXT})
+        dosrun.write_tree(drive, {"D\\" * level + "A.TXT": TEXT for level in range(1, DEEPEST + 1)})
+        # A walk that ends at an error part-way, and walks on a second drive: every drive's
+        # current directory is the one it had before.
+        dosrun.write_tree(drive, {"ONE\\README.TXT": TEXT, "ONE\\S1\\README.TXT": TEXT,
+                                  "ONE\\S2\\OTHER.TXT": TEXT})
+        second = os.path.join(ROOT, "DDRIVE")
+        dosrun.write_tree(second, {"OTHER\\": None, "SUB\\A.TXT": TEXT, "SUB\\T\\A.TXT": TEXT,
+                                   "SUB\\README.TXT": TEXT, "SUB\\T\\U\\B.TXT": TEXT})
 
         lines = ["A:", "CLS", dosrun.BIN + "LINETIDY.EXE BIG.TXT",
                  dosrun.BIN + "EXITCODE.COM > C:\\R\\FULL.RC",
@@ -72,9 +90,23 @@ def main():
                  dosrun.BIN + "EXITCODE.COM > C:\\R\\DEEP.RC",
                  dosrun.BIN + "SCRDUMP.COM > C:\\R\\DEEP.SCR", "CD > C:\\R\\DEEP.CWD",
                  "CD \\TAIL", dosrun.BIN + "LONGTAIL.COM " + dosrun.BIN + "LINETIDY.EXE A.TXT",
-                 dosrun.BIN + "EXITCODE.COM > C:\\R\\TAIL.RC"]
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\TAIL.RC",
+                 "CD \\", dosrun.BIN + "LINETIDY.EXE \\D\\*.TXT /S /U /Q",
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\D31.RC", "CD > C:\\R\\D31.CWD",
+                 "CD \\ONE", dosrun.BIN + "LINETIDY.EXE README.TXT /S /U /Q",
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\ONE.RC", "CD > C:\\R\\ONE.CWD", "CD \\",
+                 "D:", "CD \\OTHER", "C:", dosrun.BIN + "LINETIDY.EXE D:\\SUB\\*.TXT /S /U /Q",
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\DWALK.RC", "CD > C:\\R\\DWALKC.CWD",
+                 "D:", "CD > C:\\R\\DWALKD.CWD", "C:",
+                 dosrun.BIN + "LINETIDY.EXE D:\\SUB\\README.TXT /S /U /Q",
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\DERR.RC", "CD > C:\\R\\DERRC.CWD",
+                 "D:", "CD > C:\\R\\DERRD.CWD", "C:",
+                 "B:", dosrun.BIN + "LINETIDY.EXE BIG*.TXT /S /Q",
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\STOP.RC", "CD > C:\\R\\STOP.CWD", "C:"]
         dosbox = dosrun.DosBox()
-        dosbox.run(drive, lines, before=["imgmount a \"%s\" -t floppy" % image])
+        dosbox.run(drive, lines, before=["imgmount a \"%s\" -t floppy" % image,
+                                          "imgmount b \"%s\" -t floppy" % stop_image,
+                                          "mount d \"%s\"" % second])
 
         # The full disk: the run-time error stop, and the input as it was.
         report.check("full disk", "exit code", 101, dosrun.exit_code(drive, "FULL.RC"))
@@ -127,6 +159,34 @@ def main():
         report.check("long tail", "files", ["A.TXT"], sorted(os.listdir(os.path.join(drive, "TAIL"))))
         with open(os.path.join(drive, "TAIL", "A.TXT"), "rb") as f:
             report.check("long tail", "converted in place", host_conversion(host, TEXT, []), f.read())
+        # The deepest tree DOS can hold under short names: every level converted.
+        report.check("31 levels", "exit code", 0, dosrun.exit_code(drive, "D31.RC"))
+        report.check("31 levels", "current directory", b"C:\\\r\n", dosrun.result(drive, "D31.CWD"))
+        states = []
+        for level in range(1, DEEPEST + 1):
+            with open(os.path.join(drive, *(["D"] * level), "A.TXT"), "rb") as f:
+                states.append(f.read() == converted)
+        report.check("31 levels", "levels converted", [True] * DEEPEST, states)
+        deepest = states.count(True)
+        # An error report part-way through the walk: back in the directory the run began in.
+        report.check("error in the walk", "exit code", 2, dosrun.exit_code(drive, "ONE.RC"))
+        report.check("error in the walk", "current directory", b"C:\\ONE\r\n",
+                     dosrun.result(drive, "ONE.CWD"))
+        # A walk on another drive leaves that drive's current directory, and the current
+        # drive, as they were: at its end and at an error report.
+        for name, code in (("DWALK", 0), ("DERR", 2)):
+            report.check("walk on D:", name + " exit code", code, dosrun.exit_code(drive, name + ".RC"))
+            report.check("walk on D:", name + " current directory of C:", b"C:\\\r\n",
+                         dosrun.result(drive, name + "C.CWD"))
+            report.check("walk on D:", name + " current directory of D:", b"D:\\OTHER\r\n",
+                         dosrun.result(drive, name + "D.CWD"))
+        with open(os.path.join(second, "SUB", "T", "U", "B.TXT"), "rb") as f:
+            report.check("walk on D:", "converted", converted, f.read())
+        # The run-time stop part-way through a walk: back in the directory it started in.
+        report.check("stop in the walk", "exit code", 101, dosrun.exit_code(drive, "STOP.RC"))
+        report.check("stop in the walk", "current directory", b"B:\\\r\n",
+                     dosrun.result(drive, "STOP.CWD"))
+        print("deepest tree walked under short names: %d levels below the root" % deepest)
         print("deepest tree walked: %d levels (0 to %d); level %d is too long a path"
               % (walked, walked - 1, walked))
     finally:

@@ -116,6 +116,34 @@ TEST(Replacing, TemporaryFileFailures) {
     EXPECT_FALSE(TempCandidate(Counted(fits), 1, path));
 }
 
+// Erased and renamed, the text takes the name the file had, in its own letter case, whatever
+// spelling or alias named it; the directory stays as it was written.
+TEST(Replacing, ByEraseAndRenameTheFileKeepsItsOwnName) {
+    const struct Case {
+        const char* typed;
+        const char* renamedTo;
+    } cases[] = {
+        {"D/LONGAL~1.TEX", "D\\LongAliasTarget.text"},
+        {"D/longaliastarget.TEXT", "D\\LongAliasTarget.text"},
+        {"D/LongAliasTarget.text", "D\\LongAliasTarget.text"},
+    };
+    for (const Case& c : cases) {
+        Volume& v =
+            Mount(Volume().File("D\\LongAliasTarget.text", "old").File("D\\$TEMP.$$$", "new"));
+        EXPECT_EQ(ReplaceFile(Counted("D/$TEMP.$$$"), Counted(c.typed)), ReplaceResult::Replaced)
+            << c.typed;
+        EXPECT_EQ(v.Names("D"), (std::vector<std::string>{"LongAliasTarget.text"})) << c.typed;
+        EXPECT_EQ(v.Bytes("D\\LongAliasTarget.text"), "new") << c.typed;
+        const Calls log = v.Log();
+        EXPECT_EQ(log.back(), std::string("7156 D\\$TEMP.$$$ ") + c.renamedTo) << c.typed;
+    }
+    // Without long names the name is the one written.
+    Volume& v =
+        Mount(Volume().LongNames(false).File("D\\A.TXT", "old").File("D\\$TEMP.$$$", "new"));
+    EXPECT_EQ(ReplaceFile(Counted("D/$TEMP.$$$"), Counted("D/a.txt")), ReplaceResult::Replaced);
+    EXPECT_EQ(v.Names("D"), (std::vector<std::string>{"A.TXT"}));
+}
+
 TEST(Replacing, InOneStepOrByEraseAndRename) {
     struct Case {
         const char* name;
@@ -149,7 +177,8 @@ TEST(Replacing, InOneStepOrByEraseAndRename) {
          0,
          ReplaceResult::Replaced,
          0,
-         {"REPLACE D\\$TEMP.$$$ D\\A.TXT", "7141 D\\A.TXT", "7156 D\\$TEMP.$$$ D\\A.TXT"},
+         {"REPLACE D\\$TEMP.$$$ D\\A.TXT", "7160 2 128 D\\A.TXT", "7141 D\\A.TXT",
+          "7156 D\\$TEMP.$$$ D\\A.TXT"},
          {"A.TXT"}},
         {"RenameFailsAfterTheErase",
          false,
@@ -157,8 +186,8 @@ TEST(Replacing, InOneStepOrByEraseAndRename) {
          17,
          ReplaceResult::Failed,
          17,
-         {"REPLACE D\\$TEMP.$$$ D\\A.TXT", "7141 D\\A.TXT", "7156 D\\$TEMP.$$$ D\\A.TXT",
-          "56 D\\$TEMP.$$$ D\\A.TXT"},
+         {"REPLACE D\\$TEMP.$$$ D\\A.TXT", "7160 2 128 D\\A.TXT", "7141 D\\A.TXT",
+          "7156 D\\$TEMP.$$$ D\\A.TXT", "56 D\\$TEMP.$$$ D\\A.TXT"},
          {"$TEMP.$$$"}},
     };
     for (const Case& c : cases) {

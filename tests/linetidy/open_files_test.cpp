@@ -37,6 +37,7 @@ TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
     EXPECT_EQ(v.Log(), (std::vector<std::string>{
                            "INHERIT",
                            "REPLACE C:\\WEB\\$TEMP.$$$ C:\\WEB\\index page.html",
+                           "7160 2 128 C:\\WEB\\index page.html",
                            "7141 C:\\WEB\\index page.html",
                            "7156 C:\\WEB\\$TEMP.$$$ C:\\WEB\\index page.html",
                        }));

@@ -390,6 +390,9 @@ DosAnswer DosChangeDirectory(const char* path) {
     mounted.current_[f.Entry->Drive] = mounted.FullPath(*f.Entry, false).substr(3);
     return Ok();
 }
+// The volume's runs end with the test's process: there is no shell to give its directories
+// back to.
+void DosRestoreAtExit(uint8_t, const char*) {}
 // The volume is DOS: a walk level is entered and left by path.
 DosAnswer DosEnterDirectory(const char* path, bool) {
     return DosChangeDirectory(path);

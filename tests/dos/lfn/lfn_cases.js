@@ -37,16 +37,19 @@ module.exports = [
         expect: { exit: 0, files: { 'Sub-Folder-Long/Inner.File.Name.txt': dosTextUnix } },
     },
     // In place, the long name typed in other letters: the same file, through the temporary
-    // file, which on DOS then carries the name as typed; the host keeps the file's own name.
+    // file, which takes the file's own name and letter case, as on the host.
     {
         name: 'InPlaceLongNameInOtherCase',
         files: { 'Long-Name-Input.text': mixed },
         words: ['long-name-input.TEXT'],
-        expect: {
-            exit: 0,
-            files: { 'long-name-input.TEXT': mixedDos },
-            hostFiles: { 'Long-Name-Input.text': mixedDos },
-        },
+        expect: { exit: 0, files: { 'Long-Name-Input.text': mixedDos } },
+    },
+    // In place by a short name in other letters than the file's: the file keeps its own.
+    {
+        name: 'InPlaceShortNameInOtherCase',
+        files: { 'MixedCase.Txt': dosText },
+        words: ['MIXEDCASE.TXT', '/U'],
+        expect: { exit: 0, files: { 'MixedCase.Txt': dosTextUnix } },
     },
     // A wildcard without /S matches long names and converts each in place.
     {

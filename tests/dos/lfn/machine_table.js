@@ -86,6 +86,62 @@ function readOnly(lfn) {
     };
 }
 
+// /S walks every tree a 255-byte long path can hold: one-letter directories down to the
+// deepest level, and 20 levels of long names, each entered by its alias. Every long-name search
+// holds a file handle here: a walk that kept one open a level would run out of the program's
+// 20 handles at level 13. This DOSBox-X opens no file and lists no directory whose full path
+// (pattern included) passes 253 bytes, so the one-letter trees end at level 122 (C:\C1 and 122
+// levels of "\D", 249 bytes), whose subdirectory takes the path to 255 bytes. (The same tree
+// with a directory whose path passes 255 bytes crashed this emulator in every attempt: the
+// walk's stop there is tested under DOSBox and on the host.) The emulator resolves every path a component at a time: a deep walk
+// takes it about 20 s.
+function deepTrees() {
+    const chain = (name, levels) => Array.from({ length: levels }, () => name);
+    const fileAt = (name, k, filesTo) => [...chain(name, k), k <= filesTo ? 'A.TXT' : 'B.DAT'].join('/');
+    const tree = (name, levels, filesTo) => Object.fromEntries(
+        Array.from({ length: levels + 1 }, (_, k) => [fileAt(name, k, filesTo), text]));
+    const converted = (name, levels, filesTo) => Object.fromEntries(
+        Array.from({ length: levels + 1 }, (_, k) => [fileAt(name, k, filesTo), k <= filesTo ? textUnix : text]));
+    const last = (name) => ({ [[...chain('D', 122), name, 'B.DAT'].join('/')]: text });
+    const longName = 'LongDirName';
+    return {
+        name: 'deep-long-names',
+        timeoutMs: 120000,
+        cases: [
+            // Its headers end with the 255-byte directory and the count of every level.
+            { name: '255 bytes', files: { ...tree('D', 122, 121), ...last('EEEEE') }, program: 'LINETIDY.EXE',
+              words: ['*.TXT', '/S', '/U'],
+              expect: { exit: 0, stderr: '', files: { ...converted('D', 122, 121), ...last('EEEEE') },
+                        stdoutEnd: `Converting Directory: C:\\C1${'\\D'.repeat(122)}\\EEEEE\r\n\r\n` +
+                                   '\r\n122 Files Converted in 124 Directories\r\n' } },
+            { name: 'long names', files: tree(longName, 20, 20), program: 'LINETIDY.EXE', words: ['*.TXT', '/S', '/U', '/Q'],
+              expect: { exit: 0, stdout: '\r\n', stderr: '', files: converted(longName, 20, 20) } },
+        ],
+    };
+}
+
+// In place under long names, a file named by its 8.3 alias keeps its own long name and letter
+// case (the host build has no aliases to name a file by).
+function ownNames() {
+    return {
+        name: 'own-names',
+        cases: [
+            { name: 'alias', files: { 'LongAliasTarget.text': text, 'Other.txt': text }, program: 'LINETIDY.EXE',
+              words: ['LONGAL~1.TEX', '/U'],
+              expect: { exit: 0, stdout: '\r\nConverting LONGAL~1.TEX\r\n', stderr: '',
+                        files: { 'LongAliasTarget.text': textUnix, 'Other.txt': text } } },
+            { name: 'alias path', files: { 'Long Folder Name/Another Long File.txt': text }, program: 'LINETIDY.EXE',
+              words: ['LONGFO~1\\ANOTHE~1.TXT', '/U'],
+              expect: { exit: 0, stdout: '\r\nConverting LONGFO~1\\ANOTHE~1.TXT\r\n', stderr: '',
+                        files: { 'Long Folder Name/Another Long File.txt': textUnix } } },
+            { name: 'alias in other letters', files: { 'Mixed Case Name.Txt': text }, program: 'LINETIDY.EXE',
+              words: ['mixedc~1.txt', '/U'],
+              expect: { exit: 0, stdout: '\r\nConverting mixedc~1.txt\r\n', stderr: '',
+                        files: { 'Mixed Case Name.Txt': textUnix } } },
+        ],
+    };
+}
+
 const sessions = [
     oldProcessor('8086'),
     oldProcessor('80186'),
@@ -107,6 +163,8 @@ const sessions = [
     attributes(false),
     readOnly(true),
     readOnly(false),
+    deepTrees(),
+    ownNames(),
 ];
 
 const show = (s) => JSON.stringify(s);
@@ -116,7 +174,12 @@ function problems(c, r) {
     if (!r.ran) return [`never ran (${r.how})`];
     const e = c.expect;
     if (r.exit !== e.exit) out.push(`exit ${r.how}, expected ${e.exit}`);
-    if (r.stdout !== e.stdout) out.push(`stdout ${show(r.stdout)}, expected ${show(e.stdout)}`);
+    if (e.stdoutEnd !== undefined) {
+        // A long console text: its end is what the case pins.
+        if (!r.stdout.endsWith(e.stdoutEnd)) out.push(`stdout ends ${show(r.stdout.slice(-e.stdoutEnd.length))}, expected ${show(e.stdoutEnd)}`);
+    } else if (r.stdout !== e.stdout) {
+        out.push(`stdout ${show(r.stdout)}, expected ${show(e.stdout)}`);
+    }
     if (r.stderr !== e.stderr) out.push(`stderr ${show(r.stderr)}, expected ${show(e.stderr)}`);
     // DOSBox-X keeps the attributes of a file on a host folder in a file of its own beside it.
     const names = [...r.files.keys()].filter((n) => !path.basename(n).startsWith('.DBLOCALFILE_ATR_')).sort();
@@ -142,7 +205,7 @@ async function main() {
     let failed = 0;
     let total = 0;
     for (const s of chosen) {
-        const run = await runDosCases(s.cases, programs, runcase, { cpu: s.cpu, lfn: s.lfn, log: console.log });
+        const run = await runDosCases(s.cases, programs, runcase, { cpu: s.cpu, lfn: s.lfn, timeoutMs: s.timeoutMs, log: console.log });
         console.log(`${s.name}: emulator ${run.status}, ${run.attempts.length} attempt(s)`);
         if (run.status === 'no-start') return reportSkip(`the emulator did not start: ${run.reason}`);
         total += s.cases.length;
