@@ -28,4 +28,11 @@ bool Equal(const CountedString& a, const CountedString& b);
 bool EqualText(const CountedString& a, const char* text);
 // Copies s with a terminating NUL into out, which holds at least 256 bytes.
 void ToZ(const CountedString& s, char* out);
+// A counted string as the NUL-terminated text that the DOS requests take, in storage of its
+// own: DosOpen(ZText(name), mode).
+struct ZText {
+    char Text[256];
+    explicit ZText(const CountedString& s) { ToZ(s, Text); }
+    operator const char*() const { return Text; }
+};
 uint16_t TextLength(const char* text);

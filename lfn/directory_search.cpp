@@ -27,9 +27,8 @@ void FixShortName(ShortSearchRecord& shortRecord) {
 
 void ShortFindFirst(const CountedString& pattern, uint8_t mask, ShortSearchRecord& shortRecord,
                     FindRecord& record) {
-    char z[256];
-    ToZ(pattern, z);
-    if (pattern.Length > kShortPatternMax) z[kShortPatternMax] = 0;
+    ZText z(pattern);
+    if (pattern.Length > kShortPatternMax) z.Text[kShortPatternMax] = 0;
     DosSetTransferArea(&shortRecord);
     FileError = DosFindFirst(z, mask).Error();
     if (FileError == 0) {
@@ -57,8 +56,7 @@ void FixFindNames(FindRecord& record) {
 
 uint16_t LfnFindFirst(const CountedString& pattern, uint8_t required, uint8_t allowed,
                       FindRecord& record) {
-    char z[256];
-    ToZ(pattern, z);
+    const ZText z(pattern);
     uint16_t flags = 0;
     const DosAnswer a = DosLfnFindFirst(z, required, allowed, kDosDateForm, &record, flags);
     if (a.Failed()) return a.Error();

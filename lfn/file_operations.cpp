@@ -46,8 +46,7 @@ void SetFileAttr(const CountedString& path, uint16_t attributes) {
     SlashesToBackslashes(copy);
     FileError = LfnSetAttr(copy, attributes);
     if (FileError != 0) {
-        char z[256];
-        ToZ(copy, z);
+        const ZText z(copy);
         (void)DosSetAttributes(z, attributes);
     }
 }
@@ -59,8 +58,7 @@ uint16_t GetFileAttr(const CountedString& path) {
     uint16_t attributes = 0;
     FileError = LfnGetAttr(copy, attributes);
     if (FileError != 0) {
-        char z[256];
-        ToZ(copy, z);
+        const ZText z(copy);
         uint16_t cx = 0;
         (void)DosGetAttributes(z, cx);
         attributes = cx;
@@ -92,8 +90,7 @@ void EraseFile(const CountedString& path) {
         FileError = kPathNotFound;
         return;
     }
-    char z[256];
-    ToZ(name, z);
+    const ZText z(name);
     FileError = DosDelete(z).Error();
     if (FileError == kAccessDenied && !DosSetAttributes(z, 0).Failed())
         FileError = DosDelete(z).Error();
@@ -102,9 +99,7 @@ void EraseFile(const CountedString& path) {
 void RenameStep(const CountedString& oldName, const CountedString& newName) {
     FileError = LfnRename(oldName, newName);
     if (FileError == 0 || FileError == kAccessDenied) return;
-    char a[256], b[256];
-    ToZ(oldName, a);
-    ToZ(newName, b);
+    const ZText a(oldName), b(newName);
     const DosAnswer r = DosRename(a, b);
     FileError = r.Failed() ? static_cast<uint16_t>(r.Error() & 0xFF) : 0;
 }
@@ -134,9 +129,7 @@ ReplaceResult ReplaceFile(const CountedString& newFile, const CountedString& old
     AssignString(to, oldFile);
     SlashesToBackslashes(from);
     SlashesToBackslashes(to);
-    char a[256], b[256];
-    ToZ(from, a);
-    ToZ(to, b);
+    const ZText a(from), b(to);
     const DosAnswer r = DosReplaceFile(a, b);
     FileError = r.Error();
     if (FileError == 0) return ReplaceResult::Replaced;

@@ -96,8 +96,7 @@ void TrueName(CountedString& path) {
         path.Length = 0;
         return;
     }
-    char z[256];
-    ToZ(path, z);
+    const ZText z(path);
     // One byte more than the request fills, always NUL: an answer without its NUL stays inside.
     char answer[kTrueNameBuffer + 1];
     for (uint16_t i = 0; i <= kTrueNameBuffer; ++i)

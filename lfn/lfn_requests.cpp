@@ -4,14 +4,12 @@
 
 uint16_t LfnDelete(const CountedString& name, uint8_t wildcards, uint8_t required,
                    uint8_t allowed) {
-    char z[256];
-    ToZ(name, z);
+    const ZText z(name);
     return DosLfnDelete(z, wildcards, required, allowed).Error();
 }
 
 uint16_t LfnGetAttr(const CountedString& name, uint16_t& attributes) {
-    char z[256];
-    ToZ(name, z);
+    const ZText z(name);
     uint16_t cx = attributes;
     const uint16_t code = DosLfnAttributes(z, 0, cx).Error();
     if (code == 0) attributes = cx;
@@ -19,22 +17,18 @@ uint16_t LfnGetAttr(const CountedString& name, uint16_t& attributes) {
 }
 
 uint16_t LfnSetAttr(const CountedString& name, uint16_t attributes) {
-    char z[256];
-    ToZ(name, z);
+    const ZText z(name);
     return DosLfnAttributes(z, 1, attributes).Error();
 }
 
 uint16_t LfnRename(const CountedString& oldName, const CountedString& newName) {
-    char a[256], b[256];
-    ToZ(oldName, a);
-    ToZ(newName, b);
+    const ZText a(oldName), b(newName);
     return DosLfnRename(a, b).Error();
 }
 
 uint16_t LfnPathName(bool keepSubst, uint8_t kind, const CountedString& name,
                      CountedString& result) {
-    char z[256];
-    ToZ(name, z);
+    const ZText z(name);
     // The service may write up to 260 bytes and a NUL: it gets room of its own.
     char answer[261];
     const uint16_t code = DosLfnPathName(z, kind, keepSubst ? 0x80 : 0x00, answer).Error();

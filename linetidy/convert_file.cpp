@@ -23,11 +23,9 @@ void ContextFor(CountedString& context, const char* what, const CountedString& n
 // the file behind the input handle (standard input may be redirected from it).
 bool IsInputFile(const TextStream& input, const CountedString& inName, const CountedString& name) {
     if (inName.Length != 0 && Equal(name, inName)) return true;
-    char z[256];
-    ToZ(name, z);
+    const ZText z(name);
     if (inName.Length != 0) {
-        char in[256];
-        ToZ(inName, in);
+        const ZText in(inName);
         if (DosSameFile(in, z)) return true;
     }
     return DosHandleIsFile(input.Handle, z);
@@ -93,8 +91,7 @@ namespace {
 bool IsReadOnlyFile(const CountedString& name) {
     uint16_t attributes = 0;
     if (LfnGetAttr(name, attributes) == 0) return (attributes & kAttrReadOnly) != 0;
-    char z[256];
-    ToZ(name, z);
+    const ZText z(name);
     const DosAnswer a = DosGetAttributes(z, attributes);
     return !a.Failed() && (attributes & kAttrReadOnly) != 0;
 }
@@ -112,8 +109,7 @@ bool IsDevice(uint16_t handle) {
 enum class OutputKind : uint8_t { Missing, Device, File };
 
 uint16_t ProbeOutput(FileConversion& file, const CountedString& outName, OutputKind& kind) {
-    char z[256];
-    ToZ(outName, z);
+    const ZText z(outName);
     const DosAnswer a = DosOpen(z, kOpenWrite);
     if (a.Is(kFileNotFound)) {
         kind = OutputKind::Missing;
@@ -135,9 +131,8 @@ uint16_t ProbeOutput(FileConversion& file, const CountedString& outName, OutputK
 // The file that the temporary file will replace: the output itself, or for a link the file at
 // its end, beside which the temporary file must lie.
 uint16_t FindReplacedName(FileConversion& file, const CountedString& outName) {
-    char z[256], target[256];
-    ToZ(outName, z);
-    const DosAnswer a = DosLinkTarget(z, target);
+    char target[256];
+    const DosAnswer a = DosLinkTarget(ZText(outName), target);
     if (!a.Failed()) {
         file.ReplacedName.Length = 0;
         AppendText(file.ReplacedName, target);
@@ -155,10 +150,8 @@ bool InputIsTempFile(const FileConversion& file, const CountedString& inName) {
     if (inName.Length != 0) return IsTempName(inName);
     for (uint16_t n = 0; n < kTempNames; ++n) {
         CountedString candidate;
-        char z[256];
         if (!TempCandidate(file.ReplacedName, n, candidate)) break;
-        ToZ(candidate, z);
-        if (DosHandleIsFile(file.InFile.Handle, z)) return true;
+        if (DosHandleIsFile(file.InFile.Handle, ZText(candidate))) return true;
     }
     return false;
 }
@@ -173,8 +166,7 @@ uint16_t CreateReplacement(FileConversion& file, const CountedString& inName,
         // A link: a file that a search found has become one since, and is no file of its
         // directory any more; a named one must still lead to the file that was opened.
         if (file.FoundBySearch) return kAccessDenied;
-        char z[256];
-        ToZ(file.ReplacedName, z);
+        const ZText z(file.ReplacedName);
         if (inPlace && !DosHandleIsFile(file.InFile.Handle, z)) return kAccessDenied;
     }
     if (InputIsTempFile(file, inName)) return kAccessDenied;
@@ -236,8 +228,7 @@ uint16_t CreateTarget(FileConversion& file, const CountedString& inName,
 // replaces what holds it), a replacement the first free temporary name beside the file.
 uint16_t NameOutput(FileConversion& file, const CountedString& outName) {
     if (!file.UsingTemp) {
-        char z[256];
-        ToZ(outName, z);
+        const ZText z(outName);
         const DosAnswer a = DosNameUnnamed(file.OutFile.Handle, z);
         if (!a.Is(kFileExists)) return a.Error();
         file.UsingTemp = true;

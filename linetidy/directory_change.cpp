@@ -57,14 +57,12 @@ bool SelectDriveOf(const CountedString& dir) {
 // entered by its alias, as a long-named input is opened; else the walk would pass over every
 // long-named directory without a word.
 template <typename Change> uint16_t ChangeInto(const CountedString& dir, Change change) {
-    char z[256];
-    ToZ(dir, z);
+    const ZText z(dir);
     const DosAnswer a = change(z);
     if (!a.Failed()) return 0;
     CountedString alias;
     if (LfnShortPath(true, dir, alias) != 0 || Equal(alias, dir)) return a.Error();
-    ToZ(alias, z);
-    return change(z).Failed() ? a.Error() : 0;
+    return change(ZText(alias)).Failed() ? a.Error() : 0;
 }
 
 } // namespace
@@ -83,12 +81,11 @@ uint16_t EnterWalkLevel(const CountedString& dir) {
 
 uint16_t EnterFoundDirectory(const CountedString& name, const ShortCountedName& alias) {
     NoteDrive(DosCurrentDrive());
-    char z[256];
-    ToZ(name, z);
-    const DosAnswer a = DosEnterDirectory(z, true);
+    const DosAnswer a = DosEnterDirectory(ZText(name), true);
     if (!a.Failed() || alias.Length == 0) return a.Error();
     // The plain request knows short names only: a long-named directory is entered by the alias
     // that the search gave for the same entry, a name in this very directory.
+    char z[sizeof alias.Text + 1];
     uint8_t i = 0;
     for (; i < alias.Length && i < sizeof alias.Text; ++i)
         z[i] = alias.Text[i];
@@ -99,7 +96,6 @@ uint16_t EnterFoundDirectory(const CountedString& name, const ShortCountedName& 
 uint16_t LeaveWalkLevel(const CountedString& back) {
     NoteDrive(DriveOf(back));
     if (!SelectDriveOf(back)) return kInvalidDrive;
-    char z[256];
-    ToZ(back, z);
+    const ZText z(back);
     return DosLeaveDirectory(z).Error();
 }

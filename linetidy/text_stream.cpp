@@ -36,8 +36,7 @@ uint16_t OpenInput(TextStream& s, const CountedString& name) {
         s.Mode = StreamMode::Input;
         return 0;
     }
-    char z[256];
-    ToZ(name, z);
+    const ZText z(name);
     return Bind(s, DosOpen(z, kOpenRead), StreamMode::Input);
 }
 
@@ -51,16 +50,14 @@ uint16_t CreateOutput(TextStream& s, const CountedString& name) {
         s.Mode = StreamMode::Output;
         return 0;
     }
-    char z[256];
-    ToZ(name, z);
+    const ZText z(name);
     return Bind(s, DosCreate(z, 0), StreamMode::Output);
 }
 
 uint16_t CreateNewOutput(TextStream& s, const CountedString& name) {
     s.FillCount = 0;
     s.ReadIndex = 0;
-    char z[256];
-    ToZ(name, z);
+    const ZText z(name);
     uint16_t taken = 0;
     DosAnswer a = DosLfnOpenCreate(z, kOpenWrite, 0, kLfnCreateMissing, taken);
     if (a.Is(kLfnNotOffered)) a = DosCreateNew(z, 0);
@@ -71,8 +68,7 @@ uint16_t CreateNewOutput(TextStream& s, const CountedString& name) {
 uint16_t CreateUnnamedOutput(TextStream& s, const CountedString& beside) {
     s.FillCount = 0;
     s.ReadIndex = 0;
-    char z[256];
-    ToZ(beside, z);
+    const ZText z(beside);
     const DosAnswer a = DosCreateUnnamed(z);
     if (!a.Failed()) DosHoldNewFile(a.Value(), nullptr);
     return Bind(s, a, StreamMode::Output);
@@ -220,8 +216,7 @@ uint16_t CreateTempBeside(TextStream& s, const CountedString& target, CountedStr
 uint16_t NameTempBeside(uint16_t handle, const CountedString& target, CountedString& path) {
     for (uint16_t n = 0; n < kTempNames; ++n) {
         if (!TempCandidate(target, n, path)) return kPathNotFound;
-        char z[256];
-        ToZ(path, z);
+        const ZText z(path);
         const DosAnswer a = DosNameUnnamed(handle, z);
         if (!a.Is(kFileExists)) return a.Error();
     }
