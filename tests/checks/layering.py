@@ -13,8 +13,9 @@ The tree is built in rooms, and includes point down only:
 ALLOWED below is the whole table. The core (common, lfn, linetidy, corescan and the platform's
 own headers) names no platform's folder and only the headers that a freestanding compiler gives.
 
-A header named by include path rather than from the root is refused, except for the seams in
-SEAMS: a header that every platform gives under one name, picked by the build's include path.
+A header not named from the top of the tree (found beside the source or by include path) is
+refused, except for the seams in SEAMS: a header that every platform gives under one name,
+picked by the build's include path.
 
     layering.py ROOT               checks the tree at ROOT
     layering.py --self-test ROOT   checks that wrong includes planted in a copy of ROOT fail
@@ -97,8 +98,9 @@ def wrong_arrows(root):
             elif kind == '"':
                 seam = SEAMS.get(target)
                 if seam is None:
-                    faults.append((where, "\"%s\" is found by include path; name it from the "
-                                          "root" % target))
+                    faults.append((where, "\"%s\" is not named from the top of the tree "
+                                          "(it is found beside the source or by include "
+                                          "path)" % target))
                     continue
                 rooms, platforms = seam
                 if room not in rooms:
@@ -124,20 +126,28 @@ def check(root):
     return 0
 
 
-# Each planted include goes into the first source of the room, and must be refused.
-PLANTED = (
-    ("corescan", '#include "lfn/full_path.h"', "corescan -> lfn"),
-    ("corescan", '#include "linetidy/options.h"', "corescan -> linetidy"),
-    ("lfn", '#include "linetidy/settings.h"', "lfn -> linetidy"),
-    ("common", '#include "lfn/file_operations.h"', "common -> lfn"),
-    ("common", '#include "platform/host/host_state.h"', "common -> platform/host"),
-    ("linetidy", '#include "platform/dos/dos_registers.h"', "linetidy -> platform/dos"),
-    ("platform", '#include "common/message.h"', "platform -> common"),
-    ("platform/host", '#include "linetidy/settings.h"', "platform/host -> linetidy"),
+# Each wrong arrow is planted as an include of the first header of the room it points to, in the
+# first source of the room it leaves, and must be refused; so must the other faults below.
+PLANTED_ARROWS = (
+    ("corescan", "lfn"),
+    ("corescan", "linetidy"),
+    ("lfn", "linetidy"),
+    ("common", "lfn"),
+    ("common", "platform/host"),
+    ("linetidy", "platform/dos"),
+    ("platform", "common"),
+    ("platform/host", "linetidy"),
+    ("programs/dos", "platform/host"),
+)
+PLANTED_FAULTS = (
     ("corescan", '#include "stream_block.h"', "corescan may not use the seam"),
-    ("lfn", '#include "host_state.h"', "found by include path"),
+    ("lfn", '#include "full_path.h"', "not named from the top of the tree"),
     ("common", "#include <unistd.h>", "freestanding build lacks"),
 )
+
+
+def first_in(tree, room, suffixes):
+    return next(p for p in sources(tree) if room_of(p) == room and p.endswith(suffixes))
 
 
 def self_test(root):
@@ -149,9 +159,10 @@ def self_test(root):
         if wrong_arrows(copy):
             print("the unchanged copy fails the check")
             return 1
-        for room, line, expected in PLANTED:
-            target = next(p for p in sources(copy)
-                          if room_of(p) == room and p.endswith((".cpp", ".h")))
+        planted = [(source, '#include "%s"' % first_in(copy, to, (".h",)),
+                    "%s -> %s" % (source, to)) for source, to in PLANTED_ARROWS]
+        for room, line, expected in planted + list(PLANTED_FAULTS):
+            target = first_in(copy, room, (".cpp", ".h"))
             full = os.path.join(copy, target)
             with open(full, encoding="utf-8") as f:
                 original = f.read()
