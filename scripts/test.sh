@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs what the tests need, builds everything and runs every test: once as released, once
-# with the address and undefined-behaviour sanitizers watching the programs and the tests.
+# with the address and undefined-behaviour sanitizers watching the programs and the tests. The
+# two configurations are the presets of CMakePresets.json (binary directories build and
+# build-sanitize); every test has at most 600 s.
 set -e
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLT_SANITIZE=ON
-cmake --build build-sanitize -j "$jobs"
-(cd build-sanitize && ctest --output-on-failure -j "$jobs" --timeout 600)
+for preset in release sanitize; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done

@@ -13,7 +13,7 @@ test "$(readlink "$bin/RESFIND")" = corescan
 printf 'a\r\nb\r\n' >"$prefix/A.TXT"
 (cd "$prefix" && "$bin/linetidy" A.TXT /U /Q >/dev/null)
 test "$(od -An -c "$prefix/A.TXT" | tr -d ' \n')" = 'a\nb\n'
-"$bin/corescan" /? >/dev/null
+"$bin/corescan" '/?' >/dev/null # quoted, or the shell expands it to the root's one-letter names
 status=0
 CORESCAN_SNAPSHOT=$samples/dos6.snapshot "$bin/RESFIND" SK || status=$?
 test "$status" = 1

@@ -22,8 +22,9 @@ for program in linetidy corescan; do
   footer=$(sed -n 's/^\.TH [^ ]* [^ ]* [^ ]* "\([^"]*\)".*/\1/p' "man1/$program.1")
   [ "$said" = "$footer" ] || fail "man1/$program.1: .TH names \"$footer\", --version says \"$said\""
 done
-# Every "/X" of the help screen's list of switches has its own entry in the page.
-switches=$("$build/linetidy" /? </dev/null | tr -d '\r' | sed -n 's|^    \(/[^ :]*\).*|\1|p')
+# Every "/X" of the help screen's list of switches has its own entry in the page. (Quoted: the
+# shell would make /? the names of the root's one-letter entries.)
+switches=$("$build/linetidy" '/?' </dev/null | tr -d '\r' | sed -n 's|^    \(/[^ :]*\).*|\1|p')
 [ -n "$switches" ] || fail "the help screen of $build/linetidy lists no switch"
 for switch in $switches; do
   grep -q "^\.BI\{0,1\} $switch" man1/linetidy.1 || fail "man1/linetidy.1: no entry for $switch"

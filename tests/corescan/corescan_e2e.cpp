@@ -567,13 +567,19 @@ TEST_F(CorescanRuns, HostCommandLine) {
 TEST_F(CorescanRuns, FailedWriteIsTheRuntimeErrorStop) {
     const std::string snapshot = dir_ / "memory.snapshot";
     Dos6NoPaging().WriteSnapshot(snapshot);
-    const std::string cmd = "CORESCAN_SNAPSHOT='" + snapshot + "' setsid '" + CorescanPath() +
-                            "' >/dev/full 2>'" + (dir_ / "err") + "' </dev/null";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_NE(WEXITSTATUS(status), 255);
-    EXPECT_EQ(ReadFileBytes(dir_ / "err"), "Runtime error 101 at 0000:0010.\r\n");
+    RunRequest r;
+    r.program = "/bin/sh";
+    r.args = {"-c", "exec \"$CORESCAN\" >/dev/full"};
+    r.cwd = dir_.path();
+    r.in = StdinKind::Null;
+    r.env = {{"CORESCAN", CorescanPath()}, {"CORESCAN_SNAPSHOT", snapshot}};
+    r.timeoutSeconds = 20;
+    const RunResult got = RunProgram(r);
+    ASSERT_FALSE(got.timedOut);
+    ASSERT_NE(got.exitCode, -1); // ended by exit, not by a signal
+    EXPECT_NE(got.exitCode, 0);
+    EXPECT_NE(got.exitCode, 255);
+    EXPECT_EQ(got.err, "Runtime error 101 at 0000:0010.\r\n");
 }
 
 TEST_F(CorescanRuns, BundledSampleIsWhatTheBuilderMakes) {

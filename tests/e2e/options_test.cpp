@@ -2,6 +2,10 @@
 // output is redirected, so the first name is converted into standard output and the width
 // shows in how a long line comes out.
 #include <gtest/gtest.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <random>
 
 #include "converter_scenario.h"
 
@@ -93,10 +97,30 @@ TEST(Options, ShapeTheFileConvertedOnTheHost) {
 }
 
 // A switch the converter does not know stays on the command line as a name.
+// A name in the root directory that nothing there answers to in any letter case, new for each
+// run, with no switch of the converter as its first letter: on DOS an unknown switch such as
+// /X names a file in the root, and in DOS mode C:\ is the machine's root, where /X may well
+// exist.
+std::string AbsentRootName() {
+    std::mt19937 random(std::random_device{}());
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (;;) {
+        std::string name = "X";
+        for (int i = 0; i < 7; ++i)
+            name += letters[random() % letters.size()];
+        const std::vector<std::string> root = ListDirectory("/");
+        if (std::none_of(root.begin(), root.end(), [&](const std::string& entry) {
+                return strcasecmp(entry.c_str(), name.c_str()) == 0;
+            }))
+            return "/" + name;
+    }
+}
+
 TEST(Options, UnknownSwitchIsAName) {
-    Scenario s = AsOnDos({"UnknownSwitch", {"/X", "/U"}, StdinKind::Console, StdoutKind::File});
+    const std::string unknown = AbsentRootName();
+    Scenario s = AsOnDos({"UnknownSwitch", {unknown, "/U"}, StdinKind::Console, StdoutKind::File});
     s.expectOut = kStartLine;
-    s.expectErr = "\r\nError: File not Found while Opening /X\r\n";
+    s.expectErr = "\r\nError: File not Found while Opening " + unknown + "\r\n";
     s.exitCode = 2;
     CheckScenario(s);
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -40,9 +41,65 @@ std::string TempFileName() {
     return name;
 }
 
-struct IgnoreSigpipe {
-    IgnoreSigpipe() { signal(SIGPIPE, SIG_IGN); }
-} ignoreSigpipe;
+// The tests take in what their programs leave behind: a process whose parent ends becomes the
+// test's own child, not init's, so that EndLeftovers finds it and ctest's end of a timed-out
+// test reaches it.
+struct TestProcess {
+    TestProcess() {
+        signal(SIGPIPE, SIG_IGN);
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+} testProcess;
+
+// The children of the test process at this moment, from each process's parent in /proc.
+std::vector<pid_t> Children() {
+    std::vector<pid_t> children;
+    const pid_t self = getpid();
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return children;
+    while (const dirent* e = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+        if (pid <= 0) continue;
+        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) state ppid ...", where the name may hold blanks and parentheses.
+        const size_t nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream rest(line.substr(nameEnd + 1));
+        char state = 0;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == self) children.push_back(pid);
+    }
+    closedir(proc);
+    return children;
+}
+
+// Whether the program has ended, leaving it to be waited for: until then no other process can
+// take its number, nor its process group's.
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// Ends what a run left behind once its program has been waited for: the rest of its process
+// group (the program leads a session of its own), and every process that left the group and
+// outlived its parent, which the test process has taken in. Each is waited for, so that none
+// is left even as a zombie.
+void EndLeftovers(pid_t group) {
+    for (int round = 0; round < 2000; ++round) {
+        const bool groupLeft = kill(-group, SIGKILL) == 0;
+        const std::vector<pid_t> children = Children();
+        if (!groupLeft && children.empty()) return;
+        for (pid_t child : children)
+            kill(child, SIGKILL);
+        for (pid_t child : children)
+            waitpid(child, nullptr, 0);
+        // Members of the group that are still dying: their children come to the test next.
+        if (children.empty()) usleep(1000);
+    }
+}
 
 } // namespace
 
@@ -110,6 +167,7 @@ RunResult RunProgram(const RunRequest& r) {
     if (r.out == StdoutKind::Pipe && pipe(outPipe) != 0) std::abort();
 
     int master = -1;
+    const pid_t parent = getpid();
     pid_t pid;
     if (terminal) {
         termios raw{};
@@ -122,6 +180,9 @@ RunResult RunProgram(const RunRequest& r) {
     if (pid < 0) std::abort();
     if (pid == 0) {
         if (!terminal) setsid(); // no controlling terminal: no keyboard to wait for
+        // Ended with the test, whatever ends the test.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(126);
         if (r.in == StdinKind::Pipe) {
             dup2(inPipe[0], 0);
             close(inPipe[0]);
@@ -211,7 +272,11 @@ RunResult RunProgram(const RunRequest& r) {
                 outPipe[0] = -1;
             }
         }
-        if (!exited && waitpid(pid, &status, WNOHANG) == pid) exited = true;
+        if (!exited && HasEnded(pid)) {
+            // Whatever it started in its group ends with it; what it wrote stays to be read.
+            exited = true;
+            kill(-pid, SIGKILL);
+        }
         if (exited && master < 0 && (r.out != StdoutKind::Pipe || outPipe[0] < 0)) break;
         if (exited && master >= 0) {
             // Drain what the terminal still holds, then stop.
@@ -223,8 +288,8 @@ RunResult RunProgram(const RunRequest& r) {
             continue;
         }
         if (std::chrono::steady_clock::now() > deadline) {
+            kill(-pid, SIGKILL);
             kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
             result.timedOut = true;
             exited = true;
             if (master >= 0) close(master);
@@ -234,6 +299,8 @@ RunResult RunProgram(const RunRequest& r) {
             break;
         }
     }
+    waitpid(pid, &status, 0);
+    EndLeftovers(pid);
     if (feeder.joinable()) feeder.join();
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = r.out == StdoutKind::Console ? console

@@ -60,7 +60,8 @@ TEST(Terminal, SettingsArePutBackWhenASignalEndsTheProgram) {
         std::string changed; // what stty -a shows once the program has changed the settings
     };
     const std::vector<Case> cases = {
-        {"AtAPause", "\"$LT\" /?", "-icanon"},
+        // /? escaped: the shell would expand it to the names of the root's one-letter entries.
+        {"AtAPause", "\"$LT\" /\\?", "-icanon"},
         {"ReadingTheKeyboard", "\"$LT\" /U >out.txt", "susp = <undef>"},
     };
     for (const Case& c : cases)
