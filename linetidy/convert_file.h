@@ -3,6 +3,7 @@
 
 #include "common/counted_string.h"
 #include "linetidy/change_scan.h"
+#include "linetidy/line_engine.h"
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
 
@@ -37,6 +38,8 @@ struct FileConversion {
     // A check: the output is compared with the input only, and the scan tells what differs.
     bool CheckOnly;
     ChangeScan Changes;
+    // The line engine that converts the text, set afresh for each file.
+    LineEngine Engine;
 };
 
 void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& file,

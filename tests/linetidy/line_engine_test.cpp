@@ -251,6 +251,9 @@ Settings SettingsFor(const Options& o) {
 }
 
 uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
+// The engine in fixed memory, as the program holds it; the global record, not this suite's
+// fixture of the same name.
+::LineEngine Engine;
 
 // Converts the case's input, read readSize bytes at a time (0: all at once), and counts the
 // reads it took.
@@ -263,11 +266,11 @@ std::string Convert(const EngineCase& c, uint32_t readSize, int& reads) {
     (void)OpenInput(input, Counted("IN.TXT"));
     (void)CreateOutput(output, Counted("OUT.TXT"));
     if (input.Mode != StreamMode::Input || output.Mode != StreamMode::Output) return "(not opened)";
-    ResetLineEngine(settings, input, output);
+    ResetLineEngine(Engine, settings, input, output);
     CountedString line;
-    while (LinesRemain()) {
-        ReadLine(line);
-        WriteLine(line);
+    while (LinesRemain(Engine)) {
+        ReadLine(Engine, line);
+        WriteLine(Engine, line);
     }
     FlushOutput(output);
     CloseInput(input);
