@@ -50,19 +50,6 @@ uint16_t LastOf(const uint8_t* text, uint16_t length, uint8_t c, uint8_t mask) {
     return length;
 }
 
-StreamCount PlainRunEnd(const LineEngine& e, const uint8_t* buffer, StreamCount index,
-                        StreamCount limit) {
-    const Word mask = ControlMask(e.StripHighBit);
-    while (static_cast<StreamCount>(limit - index) >= static_cast<StreamCount>(sizeof(Word))) {
-        const Word w = LoadWord(buffer + index) & mask;
-        if (LowBytes(w) != 0) break;
-        index += static_cast<StreamCount>(sizeof(Word));
-    }
-    while (index < limit && e.Plain[buffer[index]])
-        ++index;
-    return index;
-}
-
 } // namespace
 
 uint16_t BreakPosition(const uint8_t* text, uint16_t length, uint8_t mask) {
@@ -142,10 +129,16 @@ uint16_t CopyPlainRun(LineEngine& e, char* text, uint16_t length, uint16_t width
     const StreamCount index = in.ReadIndex;
     StreamCount limit = in.FillCount;
     if (limit - index > static_cast<StreamCount>(width - length)) limit = index + width - length;
-    const StreamCount end = PlainRunEnd(e, buffer, index, limit);
+    // Up to the first byte below 20h as the platform's search finds it, then byte by byte over
+    // the control characters that are ordinary ones here.
+    uint8_t* const to = reinterpret_cast<uint8_t*>(text + length);
+    StreamCount end =
+        index + CopyUntilControl(to, buffer + index, limit - index, ByteMask(e.StripHighBit));
+    while (end < limit && e.Plain[buffer[end]]) {
+        to[end - index] = e.Mapped[buffer[end]];
+        ++end;
+    }
     const uint16_t run = static_cast<uint16_t>(end - index);
-    for (uint16_t i = 0; i < run; ++i)
-        text[length + i] = static_cast<char>(e.Mapped[buffer[index + i]]);
     in.ReadIndex = end;
     e.AfterLF = false;
     return static_cast<uint16_t>(length + run);

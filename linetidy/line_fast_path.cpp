@@ -24,31 +24,12 @@ uint8_t* TabTo(uint8_t* line, uint8_t* o) {
 }
 
 // Copies the bytes from q on to o, the strip applied, up to the first one below 20h or to
-// limit, and answers where it stopped. Whole words are stored, so up to a word beyond the
-// copied bytes may be written.
-[[gnu::always_inline]] inline const uint8_t* CopyRun(const uint8_t* q, const uint8_t* limit,
-                                                     uint8_t*& o, Word mask) {
-    constexpr ptrdiff_t kWord = sizeof(Word);
-    const ptrdiff_t whole = (limit - q) & ~(kWord - 1);
-    for (ptrdiff_t i = 0; i < whole; i += kWord) {
-        const Word w = LoadWord(q + i) & mask;
-        StoreWord(o + i, w);
-        const Word low = LowBytes(w);
-        if (low != 0) {
-            const ptrdiff_t k = i + TrailingZeros(low) / 8;
-            o += k;
-            return q + k;
-        }
-    }
-    q += whole;
-    o += whole;
-    while (q < limit) {
-        const uint8_t c = static_cast<uint8_t>(*q & mask);
-        if (c < kBlank) break;
-        *o++ = c;
-        ++q;
-    }
-    return q;
+// limit, and answers where it stopped. The platform's search stores whole blocks, so bytes up
+// to limit's place in the output may be written beyond the copied ones.
+inline const uint8_t* CopyRun(const uint8_t* q, const uint8_t* limit, uint8_t*& o, uint8_t mask) {
+    const StreamCount n = CopyUntilControl(o, q, static_cast<StreamCount>(limit - q), mask);
+    o += n;
+    return q + n;
 }
 
 // CopyRun for the rest of a line that has shown a tab under /T. A word with at most one tab
@@ -57,7 +38,7 @@ uint8_t* TabTo(uint8_t* line, uint8_t* o) {
 // like CopyRun, at the first byte below 20h of any other word. line is where the line starts
 // in the output, for the tab stops.
 const uint8_t* CopyRunTabs(const uint8_t* q, const uint8_t* limit, uint8_t*& o, uint8_t* line,
-                           Word mask) {
+                           Word mask, uint8_t byteMask) {
     constexpr ptrdiff_t kWord = sizeof(Word);
     constexpr Word kTopByte = static_cast<Word>(0x80) << (8 * (kWord - 1));
     constexpr Word kBlanks = kOnes * kBlank;
@@ -92,7 +73,7 @@ const uint8_t* CopyRunTabs(const uint8_t* q, const uint8_t* limit, uint8_t*& o, 
         q += kWord;
     }
     o = out;
-    return CopyRun(q, limit, o, mask);
+    return CopyRun(q, limit, o, byteMask);
 }
 
 // The first count characters from `from` as a line is written: stripped, tabs expanded.
@@ -126,9 +107,11 @@ struct PassSettings {
 // One line from start, written at out. Answers where the next line starts, or null when the
 // line is left to the byte-at-a-time rules (nothing is then consumed or kept). tabbed says
 // whether the line before grew by its tabs: a line that follows one most often has tabs too,
-// and is copied by the tab loop from its start rather than from its first tab on.
-inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, const uint8_t* fill,
-                               uint8_t*& out, bool& afterLF, bool& tabbed) {
+// and is copied by the tab loop from its start rather than from its first tab on. Kept out of
+// the pass's loop, which runs the most common lines itself with fewer values to hold.
+[[gnu::noinline]] const uint8_t* PassLine(const PassSettings& s, const uint8_t* start,
+                                          const uint8_t* fill, uint8_t*& out, bool& afterLF,
+                                          bool& tabbed) {
     const uint8_t* const limit = fill - start > s.Width ? start + s.Width : fill;
     const uint8_t* q = start;
     const uint8_t* next;
@@ -136,7 +119,8 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
     bool expanded = tabbed;
     const uint8_t* end; // the end of the line's characters
     for (;;) {
-        q = expanded ? CopyRunTabs(q, limit, o, out, s.Mask) : CopyRun(q, limit, o, s.Mask);
+        q = expanded ? CopyRunTabs(q, limit, o, out, s.Mask, s.ByteMask)
+                     : CopyRun(q, limit, o, s.ByteMask);
         if (q == limit) {
             // The line ends beyond the buffer, or it reached the width and wraps.
             if (limit != start + s.Width) return nullptr;
@@ -230,6 +214,32 @@ void PassPlainLines(LineEngine& engine) {
             while (p < fill && (*p & s.ByteMask) == kCR)
                 ++p;
             if (p == fill) break;
+        }
+        if (!tabbed) {
+            // The most common line: no tab, no control character, not as wide as the width, an
+            // LF or a CR LF end within the buffer. Any other is taken again from its start.
+            const uint8_t* const limit = fill - p > s.Width ? p + s.Width : fill;
+            const StreamCount n =
+                CopyUntilControl(out, p, static_cast<StreamCount>(limit - p), s.ByteMask);
+            const uint8_t* const q = p + n;
+            if (q != limit) {
+                const uint8_t c = static_cast<uint8_t>(*q & s.ByteMask);
+                const uint8_t* next = nullptr;
+                if (c == kLF)
+                    next = q + 1;
+                else if (c == kCR && fill - q > 1 && (q[1] & s.ByteMask) == kLF)
+                    next = q + 2;
+                if (next != nullptr) {
+                    uint8_t* o = out + n;
+                    while (o > out && o[-1] <= kBlank)
+                        --o;
+                    __builtin_memcpy(o, &s.EndBytes, sizeof s.EndBytes);
+                    out = o + s.EndLength;
+                    afterLF = true;
+                    p = next;
+                    continue;
+                }
+            }
         }
         const uint8_t* const next = PassLine(s, p, fill, out, afterLF, tabbed);
         if (next == nullptr) break;
