@@ -107,20 +107,21 @@ struct PassSettings {
 // One line from start, written at out. Answers where the next line starts, or null when the
 // line is left to the byte-at-a-time rules (nothing is then consumed or kept). tabbed says
 // whether the line before grew by its tabs: a line that follows one most often has tabs too,
-// and is copied by the tab loop from its start rather than from its first tab on. Kept out of
-// the pass's loop, which runs the most common lines itself with fewer values to hold.
-[[gnu::noinline]] const uint8_t* PassLine(const PassSettings& s, const uint8_t* start,
-                                          const uint8_t* fill, uint8_t*& out, bool& afterLF,
-                                          bool& tabbed) {
+// and is copied by the tab loop from its start rather than from its first tab on. copied is
+// where the pass's loop, which runs the most common lines itself, stopped its copy of the
+// line's start (CopyRun's answer, the line not tabbed), or null.
+inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, const uint8_t* copied,
+                               const uint8_t* fill, uint8_t*& out, bool& afterLF, bool& tabbed) {
     const uint8_t* const limit = fill - start > s.Width ? start + s.Width : fill;
-    const uint8_t* q = start;
+    const uint8_t* q = copied != nullptr ? copied : start;
     const uint8_t* next;
-    uint8_t* o = out;
+    uint8_t* o = out + (q - start);
     bool expanded = tabbed;
     const uint8_t* end; // the end of the line's characters
-    for (;;) {
-        q = expanded ? CopyRunTabs(q, limit, o, out, s.Mask, s.ByteMask)
-                     : CopyRun(q, limit, o, s.ByteMask);
+    for (bool copy = copied == nullptr;; copy = true) {
+        if (copy)
+            q = expanded ? CopyRunTabs(q, limit, o, out, s.Mask, s.ByteMask)
+                         : CopyRun(q, limit, o, s.ByteMask);
         if (q == limit) {
             // The line ends beyond the buffer, or it reached the width and wraps.
             if (limit != start + s.Width) return nullptr;
@@ -215,13 +216,30 @@ void PassPlainLines(LineEngine& engine) {
                 ++p;
             if (p == fill) break;
         }
+        const uint8_t* copied = nullptr;
         if (!tabbed) {
-            // The most common line: no tab, no control character, not as wide as the width, an
-            // LF or a CR LF end within the buffer. Any other is taken again from its start.
-            const uint8_t* const limit = fill - p > s.Width ? p + s.Width : fill;
+            // The most common lines: no tab, no control character, and an LF or a CR LF end
+            // within the buffer or a wrap at the width. Any other goes on where this copy
+            // stopped.
+            const uint16_t width = s.Width;
+            const uint8_t* const limit = fill - p > width ? p + width : fill;
             const StreamCount n =
                 CopyUntilControl(out, p, static_cast<StreamCount>(limit - p), s.ByteMask);
             const uint8_t* const q = p + n;
+            copied = q;
+            if (q == limit && limit == p + width) {
+                // It reached the width: cut after its break, as PassLine cuts it.
+                const uint16_t cut = BreakPosition(p, width, s.ByteMask);
+                const uint16_t kept = cut > 0 ? cut : width;
+                uint8_t* o = out + kept;
+                while (o > out && o[-1] <= kBlank)
+                    --o;
+                __builtin_memcpy(o, &s.EndBytes, sizeof s.EndBytes);
+                out = o + s.EndLength;
+                afterLF = false;
+                p += kept;
+                continue;
+            }
             if (q != limit) {
                 const uint8_t c = static_cast<uint8_t>(*q & s.ByteMask);
                 const uint8_t* next = nullptr;
@@ -241,7 +259,7 @@ void PassPlainLines(LineEngine& engine) {
                 }
             }
         }
-        const uint8_t* const next = PassLine(s, p, fill, out, afterLF, tabbed);
+        const uint8_t* const next = PassLine(s, p, copied, fill, out, afterLF, tabbed);
         if (next == nullptr) break;
         p = next;
     }
