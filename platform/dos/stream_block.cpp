@@ -43,24 +43,25 @@ void ForgetStreamLength(uint16_t handle) {
 }
 
 // Four bytes a step: a 32-bit word without a byte below 20h (after the mask) is passed over with
-// one test.
+// one test. Pointers rather than indexes, so that the loop's values stay in registers.
 StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCount count, uint8_t mask) {
     constexpr uint32_t kOnes = 0x01010101;
+    const uint8_t* p = from;
+    const uint8_t* const end = from + count;
     const uint32_t wordMask = kOnes * mask;
-    StreamCount i = 0;
-    for (; count - i >= 4; i = static_cast<StreamCount>(i + 4)) {
+    for (; p + 4 <= end; p += 4, to += 4) {
         uint32_t w;
-        __builtin_memcpy(&w, from + i, 4);
+        __builtin_memcpy(&w, p, 4);
         w &= wordMask;
-        __builtin_memcpy(to + i, &w, 4);
+        __builtin_memcpy(to, &w, 4);
         // The top bit of each byte below 20h: exact for the lowest one, which is all that counts.
         const uint32_t low = (w - kOnes * 0x20) & ~w & (kOnes * 0x80);
-        if (low != 0) return static_cast<StreamCount>(i + __builtin_ctz(low) / 8);
+        if (low != 0) return static_cast<StreamCount>(count - (end - p) + __builtin_ctz(low) / 8);
     }
-    for (; i < count; ++i) {
-        const uint8_t c = static_cast<uint8_t>(from[i] & mask);
+    for (; p < end; ++p, ++to) {
+        const uint8_t c = static_cast<uint8_t>(*p & mask);
         if (c < 0x20) break;
-        to[i] = c;
+        *to = c;
     }
-    return i;
+    return static_cast<StreamCount>(count - (end - p));
 }
