@@ -5,7 +5,7 @@ set(LT_CORE_WARNINGS -Wconversion -Wsign-conversion)
 
 # Sources that still narrow implicitly under one build: the warnings are shown but do not stop
 # it. Each entry is a glob under LT_ROOT; with both lists empty, the warnings stop every build.
-set(LT_CORE_WARNINGS_PENDING_DOS linetidy/line_engine*.cpp)
+set(LT_CORE_WARNINGS_PENDING_DOS)
 set(LT_CORE_WARNINGS_PENDING_HOST)
 
 # lt_core_warnings(target pending): the core warnings on target; pending names the list of the

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "common/counted_string.h"
-#include "platform/dos_types.h"
+#include "linetidy/line_end.h"
 
 struct ChangeScan {
     // What the run asks for.

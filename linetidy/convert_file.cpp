@@ -34,7 +34,7 @@ bool IsInputFile(const TextStream& input, const CountedString& inName, const Cou
 } // namespace
 
 void ResetFileState(const Settings& settings, FileConversion& file) {
-    ResetLineEngine(settings, file.InFile, file.OutFile);
+    ResetLineEngine(file.Engine, settings, file.InFile, file.OutFile);
     file.UsingTemp = false;
     file.Unnamed = false;
     file.CheckOnly = settings.CheckOnly;
@@ -377,9 +377,9 @@ void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& fi
     OpenFiles(file, inName, outName);
     if (file.CheckOnly) CheckAgainstInput(settings, file);
     CountedString line;
-    while (LinesRemain()) {
-        ReadLine(line);
-        WriteLine(line);
+    while (LinesRemain(file.Engine)) {
+        ReadLine(file.Engine, line);
+        WriteLine(file.Engine, line);
     }
     if (file.CheckOnly) {
         FinishCheck(settings, counts, file, inName);

@@ -3,6 +3,7 @@
 
 #include "common/counted_string.h"
 #include "linetidy/change_scan.h"
+#include "linetidy/line_engine.h"
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
 
@@ -43,6 +44,8 @@ struct FileConversion {
     // In a checked walk: the length of the first directory's path, below which a file is
     // named by its path from there (0 outside a walk).
     uint16_t WalkBase;
+    // The line engine that converts the text, set afresh for each file.
+    LineEngine Engine;
 };
 
 void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& file,

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/counted_string.h"
-#include "platform/dos_types.h"
+#include "linetidy/line_end.h"
 
 // What the command line asked for, read by ParseOptions and only read after it.
 struct Settings {

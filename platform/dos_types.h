@@ -1,7 +1,6 @@
 // The numbers DOS speaks in, named once for the core, both platforms and the tests: the error
 // codes its services leave in AX, the attribute bits of directory entries, open modes and
-// actions, seek methods, device information, the standard handles, and the line ends of DOS,
-// Unix and Macintosh text.
+// actions, seek methods, device information and the standard handles.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +69,3 @@ constexpr uint16_t kStandardOutput = 1;
 constexpr uint16_t kStandardError = 2;
 constexpr uint16_t kStandardAux = 3;
 constexpr uint16_t kStandardPrinter = 4;
-
-// The line end the converter writes: DOS's CR LF, Unix's LF (/U) or the Macintosh's CR (/M).
-enum class LineEnd : uint8_t { CrLf = 0, Lf = 1, Cr = 2 };

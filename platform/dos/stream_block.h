@@ -31,3 +31,8 @@ inline StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount
     const DosAnswer a = DosWrite(handle, buffer, count);
     return {a.Carry, a.Ax};
 }
+
+// Copies bytes from `from` to `to`, each ANDed with mask (7Fh clears bit 7, FFh keeps the byte),
+// up to the first whose masked value is below 20h or to count bytes, and answers how many it
+// copied. Words are stored whole, so to[answer..count) may be written too; nothing beyond it.
+StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCount count, uint8_t mask);

@@ -1,7 +1,10 @@
 // The converter's stream blocks on the host. Reads and writes below 64 KB, or of sizes that
 // leave the file position off a page boundary, cost the kernel more per byte; from 256 KB on,
 // larger blocks gained nothing measurable. A block moves with one request, as wide as it is.
+// The blocks' text is searched 16 bytes a step with SSE2, which every x86-64 processor has.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <cstdint>
 
@@ -23,3 +26,40 @@ struct StreamAnswer {
 StreamAnswer StreamRead(uint16_t handle, void* buffer, StreamCount count);
 // Stores all of count unless the device refuses more: the answer says how much was stored.
 StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount count);
+
+// Copies bytes from `from` to `to`, each ANDed with mask (7Fh clears bit 7, FFh keeps the byte),
+// up to the first whose masked value is below 20h or to count bytes, and answers how many it
+// copied. Blocks are stored whole, so to[answer..count) may be written too; nothing beyond it.
+inline StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCount count,
+                                    uint8_t mask) {
+    if (count < 16) {
+        StreamCount i = 0;
+        for (; i < count; ++i) {
+            const uint8_t c = static_cast<uint8_t>(from[i] & mask);
+            if (c < 0x20) break;
+            to[i] = c;
+        }
+        return i;
+    }
+    const __m128i keep = _mm_set1_epi8(static_cast<char>(mask));
+    // A byte is below 20h once masked when none of the bits 5 to 7 that the mask keeps is set.
+    const __m128i high = _mm_set1_epi8(static_cast<char>(mask & 0xE0));
+    const __m128i zero = _mm_setzero_si128();
+    StreamCount i = 0;
+    for (; count - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_and_si128(v, keep));
+        const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high), zero));
+        if (low != 0)
+            return i + static_cast<StreamCount>(__builtin_ctz(static_cast<unsigned>(low)));
+    }
+    if (i == count) return count;
+    // The last 16 bytes, overlapping those already copied: none of those is below 20h, so the
+    // first that is lies beyond them.
+    const StreamCount last = count - 16;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last), _mm_and_si128(v, keep));
+    const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high), zero));
+    return low != 0 ? last + static_cast<StreamCount>(__builtin_ctz(static_cast<unsigned>(low)))
+                    : count;
+}

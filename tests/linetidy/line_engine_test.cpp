@@ -251,6 +251,9 @@ Settings SettingsFor(const Options& o) {
 }
 
 uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
+// The engine in fixed memory, as the program holds it; the global record, not this suite's
+// fixture of the same name.
+::LineEngine Engine;
 
 // Converts the case's input, read readSize bytes at a time (0: all at once), and counts the
 // reads it took.
@@ -263,11 +266,11 @@ std::string Convert(const EngineCase& c, uint32_t readSize, int& reads) {
     (void)OpenInput(input, Counted("IN.TXT"));
     (void)CreateOutput(output, Counted("OUT.TXT"));
     if (input.Mode != StreamMode::Input || output.Mode != StreamMode::Output) return "(not opened)";
-    ResetLineEngine(settings, input, output);
+    ResetLineEngine(Engine, settings, input, output);
     CountedString line;
-    while (LinesRemain()) {
-        ReadLine(line);
-        WriteLine(line);
+    while (LinesRemain(Engine)) {
+        ReadLine(Engine, line);
+        WriteLine(Engine, line);
     }
     FlushOutput(output);
     CloseInput(input);
@@ -302,5 +305,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineEngine, ::testing::ValuesIn(Groups()),
                          [](const ::testing::TestParamInfo<CaseGroup>& info) {
                              return std::string(info.param.name);
                          });
+
+// The platform's search of the plain runs, against one byte at a time: for every run length up
+// to a few blocks, a byte below 20h (after the mask) at every place or none, and either mask,
+// it copies the masked bytes before that byte and answers their count; it writes nothing at
+// or beyond the count it was given.
+struct ScanCase {
+    const char* name;
+    uint8_t mask;
+    uint8_t stop; // the byte placed where the search must stop
+    uint8_t fill; // the bytes around it
+};
+
+TEST(CopyUntilControl, StopsAtTheFirstByteBelow20hAndWritesWithinTheCount) {
+    const ScanCase cases[] = {
+        {"LfInText", 0xFF, 0x0A, 'a'},         {"NulInHighBytes", 0xFF, 0x00, 0xE9},
+        {"StrippedCrInText", 0x7F, 0x8D, 'z'}, {"StrippedHighBytesStayPlain", 0x7F, 0x1F, 0xA0},
+        {"BlankIsPlain", 0xFF, 0x1A, ' '},
+    };
+    for (const ScanCase& c : cases) {
+        for (uint32_t count = 0; count <= 70; ++count) {
+            for (uint32_t at = 0; at <= count; ++at) {
+                SCOPED_TRACE(std::string(c.name) + ", count " + std::to_string(count) +
+                             ", stop at " + std::to_string(at));
+                std::vector<uint8_t> from(count + 1, c.fill);
+                if (at < count) from[at] = c.stop;
+                std::vector<uint8_t> to(count + 16, 0x55);
+                const StreamCount n = CopyUntilControl(to.data(), from.data(),
+                                                       static_cast<StreamCount>(count), c.mask);
+                ASSERT_EQ(n, at);
+                for (uint32_t i = 0; i < at; ++i)
+                    ASSERT_EQ(to[i], static_cast<uint8_t>(c.fill & c.mask)) << "byte " << i;
+                for (uint32_t i = count; i < to.size(); ++i)
+                    ASSERT_EQ(to[i], 0x55) << "byte " << i << " beyond the count";
+            }
+        }
+    }
+}
 
 } // namespace

@@ -1,0 +1,270 @@
+// The line engine's fast path: whole lines straight from the input's buffer into the output's,
+// for as long as each line needs no more than the common steps (the strip, trailing blanks,
+// tabs, a wrap, an LF, CR LF, CR...CR LF or lone CR end). Each byte is copied once, a word at a
+// time, and is looked at only when it is below 20h. The byte rules (line_engine.cpp) take over,
+// with the state just as they would have left it, at a NUL, an end mark, a run of CRs that owes
+// empty lines, a line end that depends on what follows the buffer, or a line that crosses its
+// end.
+#include <cstddef>
+#include <type_traits>
+
+#include "linetidy/line_bytes.h"
+#include "linetidy/line_engine.h"
+#include "linetidy/text_stream.h"
+
+using namespace line_bytes;
+
+namespace {
+
+// Blanks from o to the next tab stop of a line that starts at line. Writes up to eight bytes.
+uint8_t* TabTo(uint8_t* line, uint8_t* o) {
+    StoreWord(o, kOnes * kBlank);
+    if (sizeof(Word) < 8) StoreWord(o + sizeof(Word), kOnes * kBlank);
+    return line + ((o - line) | 7) + 1;
+}
+
+// Copies the bytes from q on to o, the strip applied, up to the first one below 20h or to
+// limit, and answers where it stopped. The platform's search stores whole blocks, so bytes up
+// to limit's place in the output may be written beyond the copied ones.
+inline const uint8_t* CopyRun(const uint8_t* q, const uint8_t* limit, uint8_t*& o, uint8_t mask) {
+    const StreamCount n = CopyUntilControl(o, q, static_cast<StreamCount>(limit - q), mask);
+    o += n;
+    return q + n;
+}
+
+// CopyRun for the rest of a line that has shown a tab under /T. A word with at most one tab
+// and no other byte below 20h is written with the tab expanded and no branch on whether or
+// where it holds the tab: tabs fall where they will, and a branch on them misses often. Stops,
+// like CopyRun, at the first byte below 20h of any other word. line is where the line starts
+// in the output, for the tab stops.
+const uint8_t* CopyRunTabs(const uint8_t* q, const uint8_t* limit, uint8_t*& o, uint8_t* line,
+                           Word mask, uint8_t byteMask) {
+    constexpr ptrdiff_t kWord = sizeof(Word);
+    constexpr Word kTopByte = static_cast<Word>(0x80) << (8 * (kWord - 1));
+    constexpr Word kBlanks = kOnes * kBlank;
+    // The column within its tab stop is all that carries from word to word, and a tab sets it
+    // afresh: the chain from one word to the next stays short.
+    ptrdiff_t column = (o - line) & 7;
+    uint8_t* out = o;
+    while (limit - q >= kWord) {
+        const Word w = LoadWord(q) & mask;
+        const Word tab = BytesOf(w, kTab);
+        // A tab with bit 5 set is 29h, so only the other bytes below 20h remain to be seen.
+        if ((LowBytes(w | (tab >> 2)) | (tab & (tab - 1))) != 0) {
+            StoreWord(out, w);
+            const ptrdiff_t k = static_cast<ptrdiff_t>(TrailingZeros(LowBytes(w)) / 8);
+            o = out + k;
+            return q + k;
+        }
+        // The bytes before the tab, blanks from it on, and more blanks to cover its stop; then
+        // the bytes after the tab from the stop. Without a tab, keep covers the whole word and
+        // the later stores land beyond it, where the next word's replace them.
+        const Word keep = (tab >> 7) - 1;
+        const ptrdiff_t has = ~static_cast<ptrdiff_t>(
+            static_cast<std::make_signed<Word>::type>(keep) >> (8 * kWord - 1));
+        const ptrdiff_t k = static_cast<ptrdiff_t>(TrailingZeros(tab | kTopByte) / 8);
+        const ptrdiff_t fill = ~(column + k) & 7 & has; // blanks after the tab's own
+        StoreWord(out, ((w ^ kBlanks) & keep) ^ kBlanks);
+        StoreWord(out + kWord, kBlanks);
+        if (kWord < 8) StoreWord(out + 2 * kWord, kBlanks);
+        StoreWord(out + k + 1 + fill, (w >> (8 * k)) >> 8);
+        out += kWord + fill;
+        column = (column + kWord + fill) & 7;
+        q += kWord;
+    }
+    o = out;
+    return CopyRun(q, limit, o, byteMask);
+}
+
+// The first count characters from `from` as a line is written: stripped, tabs expanded.
+uint8_t* CopyExpanded(uint8_t* line, const uint8_t* from, uint16_t count, uint8_t mask) {
+    uint8_t* o = line;
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint8_t c = static_cast<uint8_t>(from[i] & mask);
+        if (c == kTab)
+            o = TabTo(line, o);
+        else
+            *o++ = c;
+    }
+    return o;
+}
+
+// The most one line adds to the output beyond its characters: the line end, and what the
+// word stores write past the bytes they keep.
+constexpr uint16_t kOvershoot = 16;
+
+// The settings a pass reads for every line, taken once, so that they live in registers
+// while the line bytes are stored.
+struct PassSettings {
+    Word Mask;
+    uint8_t ByteMask;
+    uint16_t Width;
+    bool Tabs;
+    uint16_t EndBytes; // the line end, first byte lowest
+    uint8_t EndLength;
+};
+
+// One line from start, written at out. Answers where the next line starts, or null when the
+// line is left to the byte-at-a-time rules (nothing is then consumed or kept). tabbed says
+// whether the line before grew by its tabs: a line that follows one most often has tabs too,
+// and is copied by the tab loop from its start rather than from its first tab on. copied is
+// where the pass's loop, which runs the most common lines itself, stopped its copy of the
+// line's start (CopyRun's answer, the line not tabbed), or null.
+inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, const uint8_t* copied,
+                               const uint8_t* fill, uint8_t*& out, bool& afterLF, bool& tabbed) {
+    const uint8_t* const limit = fill - start > s.Width ? start + s.Width : fill;
+    const uint8_t* q = copied != nullptr ? copied : start;
+    const uint8_t* next;
+    uint8_t* o = out + (q - start);
+    bool expanded = tabbed;
+    const uint8_t* end; // the end of the line's characters
+    for (bool copy = copied == nullptr;; copy = true) {
+        if (copy)
+            q = expanded ? CopyRunTabs(q, limit, o, out, s.Mask, s.ByteMask)
+                         : CopyRun(q, limit, o, s.ByteMask);
+        if (q == limit) {
+            // The line ends beyond the buffer, or it reached the width and wraps.
+            if (limit != start + s.Width) return nullptr;
+            const uint16_t cut = BreakPosition(start, s.Width, s.ByteMask);
+            const uint16_t kept = cut > 0 ? cut : s.Width;
+            o = expanded ? CopyExpanded(out, start, kept, s.ByteMask) : out + kept;
+            // Reading again from the break gives the characters that the rules replay.
+            next = start + kept;
+            end = next;
+            afterLF = false;
+            break;
+        }
+        end = q;
+        const uint8_t c = static_cast<uint8_t>(*q & s.ByteMask);
+        if (c == kLF) {
+            next = q + 1;
+            afterLF = true;
+            break;
+        }
+        if (c == kCR) {
+            // CRs before an LF are part of that line end; a lone CR before an ordinary
+            // character ends the line by itself. Longer runs owe empty lines: the rules count
+            // them.
+            const uint8_t* r = q + 1;
+            while (r < fill && (*r & s.ByteMask) == kCR)
+                ++r;
+            if (r == fill) return nullptr;
+            if ((*r & s.ByteMask) == kLF) {
+                next = r + 1;
+                afterLF = true;
+            } else if (r == q + 1 && *r != kEndOfFile) {
+                next = r;
+                afterLF = false;
+            } else {
+                return nullptr;
+            }
+            break;
+        }
+        if (c == 0 || *q == kEndOfFile) return nullptr; // the rules drop it or end the input
+        if (c == kTab && s.Tabs) {
+            o = TabTo(out, o);
+            expanded = true;
+        } else {
+            *o++ = c; // any other control character is an ordinary one
+        }
+        ++q;
+    }
+    tabbed = expanded && o - out > end - start;
+    // Trimming what was written equals trimming before the expansion: every trailing character
+    // the trim removes is written as itself or, a tab, as blanks.
+    while (o > out && o[-1] <= kBlank)
+        --o;
+    __builtin_memcpy(o, &s.EndBytes, sizeof s.EndBytes);
+    out = o + s.EndLength;
+    return next;
+}
+
+} // namespace
+
+void PassPlainLines(LineEngine& engine) {
+    PassSettings s;
+    s.Mask = ControlMask(engine.StripHighBit);
+    s.ByteMask = ByteMask(engine.StripHighBit);
+    s.Width = engine.WrapWidth;
+    s.Tabs = engine.TabsToSpaces;
+    s.EndBytes = engine.LineEndMode == LineEnd::CrLf ? (kLF << 8 | kCR)
+                 : engine.LineEndMode == LineEnd::Lf ? kLF
+                                                     : kCR;
+    s.EndLength = engine.LineEndMode == LineEnd::CrLf ? 2 : 1;
+    TextStream& in = *engine.In;
+    TextStream& output = *engine.Out;
+    const uint8_t* const base = in.Buffer;
+    const uint8_t* const fill = base + in.FillCount;
+    const uint8_t* p = base + in.ReadIndex;
+    uint8_t* const outBase = output.Buffer;
+    uint8_t* out = outBase + output.ReadIndex;
+    const StreamCount room =
+        static_cast<StreamCount>((s.Tabs ? 8u * s.Width : s.Width) + kOvershoot);
+    // Beyond this a line might not fit: the buffer is written out first. One value for the
+    // loop to hold, not the buffer and the room.
+    const uint8_t* const flushAt = outBase + kStreamBufferSize - room;
+    bool afterLF = engine.AfterLF;
+    bool tabbed = false;
+    while (p < fill) {
+        if (out > flushAt) {
+            output.ReadIndex = static_cast<StreamCount>(out - outBase);
+            FlushOutput(output);
+            out = outBase;
+        }
+        if (afterLF) {
+            // CRs after an LF line end are ignored.
+            while (p < fill && (*p & s.ByteMask) == kCR)
+                ++p;
+            if (p == fill) break;
+        }
+        const uint8_t* copied = nullptr;
+        if (!tabbed) {
+            // The most common lines: no tab, no control character, and an LF or a CR LF end
+            // within the buffer or a wrap at the width. Any other goes on where this copy
+            // stopped.
+            const uint16_t width = s.Width;
+            const uint8_t* const limit = fill - p > width ? p + width : fill;
+            const StreamCount n =
+                CopyUntilControl(out, p, static_cast<StreamCount>(limit - p), s.ByteMask);
+            const uint8_t* const q = p + n;
+            copied = q;
+            if (q == limit && limit == p + width) {
+                // It reached the width: cut after its break, as PassLine cuts it.
+                const uint16_t cut = BreakPosition(p, width, s.ByteMask);
+                const uint16_t kept = cut > 0 ? cut : width;
+                uint8_t* o = out + kept;
+                while (o > out && o[-1] <= kBlank)
+                    --o;
+                __builtin_memcpy(o, &s.EndBytes, sizeof s.EndBytes);
+                out = o + s.EndLength;
+                afterLF = false;
+                p += kept;
+                continue;
+            }
+            if (q != limit) {
+                const uint8_t c = static_cast<uint8_t>(*q & s.ByteMask);
+                const uint8_t* next = nullptr;
+                if (c == kLF)
+                    next = q + 1;
+                else if (c == kCR && fill - q > 1 && (q[1] & s.ByteMask) == kLF)
+                    next = q + 2;
+                if (next != nullptr) {
+                    uint8_t* o = out + n;
+                    while (o > out && o[-1] <= kBlank)
+                        --o;
+                    __builtin_memcpy(o, &s.EndBytes, sizeof s.EndBytes);
+                    out = o + s.EndLength;
+                    afterLF = true;
+                    p = next;
+                    continue;
+                }
+            }
+        }
+        const uint8_t* const next = PassLine(s, p, copied, fill, out, afterLF, tabbed);
+        if (next == nullptr) break;
+        p = next;
+    }
+    in.ReadIndex = static_cast<StreamCount>(p - base);
+    output.ReadIndex = static_cast<StreamCount>(out - outBase);
+    engine.AfterLF = afterLF;
+}
