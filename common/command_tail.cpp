@@ -1,6 +1,6 @@
 #include "common/command_tail.h"
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

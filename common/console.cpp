@@ -1,6 +1,6 @@
 #include "common/console.h"
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 bool IsConsoleHandle(uint16_t handle) {
     // The request's error indication is not examined: only the information word decides.

@@ -3,7 +3,7 @@
 #include "common/runtime_error.h"
 #include "common/standard_output.h"
 #include "common/string_routines.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

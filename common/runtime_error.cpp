@@ -3,7 +3,7 @@
 #include "common/counted_string.h"
 #include "common/standard_output.h"
 #include "common/string_routines.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 bool Stopping;

@@ -1,7 +1,7 @@
 #include "common/standard_output.h"
 
 #include "common/console.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

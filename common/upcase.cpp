@@ -1,6 +1,6 @@
 #include "common/upcase.h"
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 // Code page 437 upper case for 80h to A5h: accented small letters lose their accent or map to
 // their capital; capitals and currency signs map to themselves.

@@ -1,13 +1,14 @@
 // The memory tool's only way to the machine it maps: real-mode memory and the few DOS, BIOS and
 // XMS services it asks. Live DOS, a snapshot and test images each realise it. Beyond it the tool
-// asks platform/dos.h only about the running program itself: its command tail, program path and
-// environment (OS), the console, and the country case map with the version that guards it. On
-// DOS the live arena answers GetDosVersion with that same request, so the version has one source.
+// asks platform/dos_requests.h only about the running program itself: its command tail, program
+// path and environment (OS), the console, and the country case map with the version that guards it.
+// On DOS the live arena answers GetDosVersion with that same request, so the version has one
+// source.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace corescan {
 

@@ -3,7 +3,7 @@
 #include "common/command_tail.h"
 #include "common/upcase.h"
 #include "corescan/arena_access.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace corescan {
 

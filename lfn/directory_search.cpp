@@ -1,7 +1,7 @@
 #include "lfn/directory_search.h"
 
 #include "lfn/file_error.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "common/string_routines.h"
 #include "lfn/file_error.h"
 #include "lfn/lfn_requests.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 uint16_t FileError;
 

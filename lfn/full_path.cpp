@@ -1,7 +1,7 @@
 #include "lfn/full_path.h"
 
 #include "common/string_routines.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "lfn/lfn_requests.h"
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 uint16_t LfnDelete(const CountedString& name, uint8_t wildcards, uint8_t required,
                    uint8_t allowed) {

@@ -10,7 +10,7 @@
 #include "linetidy/settings.h"
 #include "linetidy/temp_file.h"
 #include "linetidy/text_stream.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

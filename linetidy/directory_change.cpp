@@ -1,7 +1,7 @@
 #include "linetidy/directory_change.h"
 
 #include "lfn/lfn_requests.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 void SaveCurrentDirectory(CountedString& dir) {
     const uint8_t drive = DosCurrentDrive();

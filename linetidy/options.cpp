@@ -8,7 +8,7 @@
 #include "linetidy/directory_change.h"
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

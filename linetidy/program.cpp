@@ -3,11 +3,11 @@
 #include "common/message.h"
 #include "common/runtime_error.h"
 #include "linetidy/convert_file.h"
-#include "linetidy/convert_spec.h"
 #include "linetidy/directory_change.h"
 #include "linetidy/options.h"
 #include "linetidy/settings.h"
-#include "platform/dos.h"
+#include "linetidy/wildcard_walk.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "common/standard_output.h"
 #include "linetidy/change_scan.h"
 #include "linetidy/temp_file.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Drives, directories, canonical names and the short-name search: INT 21h.
-#include "platform/dos.h"
 #include "platform/dos/dos_registers.h"
+#include "platform/dos_requests.h"
 
 uint8_t DosCurrentDrive() {
     DosRegisters r = Request(0x1900);

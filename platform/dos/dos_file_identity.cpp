@@ -1,6 +1,6 @@
 // What DOS files do not have: symbolic links, permission bits, and a rename that replaces a
 // file. Each request answers "not offered", so the core takes its DOS path (erase, then rename).
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 constexpr DosAnswer kNotOffered{true, kLfnNotOffered};

@@ -1,6 +1,6 @@
 // The long-name services, INT 21h AX=71xxh. A DOS without them answers carry with AX=7100h.
-#include "platform/dos.h"
 #include "platform/dos/dos_registers.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

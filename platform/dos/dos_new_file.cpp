@@ -1,8 +1,8 @@
 // Unfinished files on DOS: no file can exist without a name, so the one the program is writing
 // is remembered by handle and name, and the exit closes and erases it.
 #include "platform/dos/dos_new_file.h"
-#include "platform/dos.h"
 #include "platform/dos/dos_registers.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 struct DosRegisters {
     uint16_t Ax, Bx, Cx, Dx, Si, Di, Es, Flags;

@@ -1,7 +1,7 @@
 // Version, country case map, NetWare shell, keyboard and idle: INT 21h, 16h, 28h, 2Fh.
-#include "platform/dos.h"
 #include "platform/dos/dos_registers.h"
 #include "platform/dos/far_memory.h"
+#include "platform/dos_requests.h"
 
 uint16_t DosVersion() {
     DosRegisters r = Request(0x3000);

@@ -1,9 +1,9 @@
 // File identity on DOS: what the names and handles can tell.
-#include "platform/dos.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_registers.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/file_marks.h"
+#include "platform/dos_requests.h"
 #include "platform/little_endian.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // DOS start-up and exit: the command tail and the environment are copied from the PSP into the
 // data segment, the memory block is shrunk to the program's own, .init_array runs, and the
 // program ends through AH=4Ch.
-#include "platform/dos.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_new_file.h"
 #include "platform/dos/dos_registers.h"
 #include "platform/dos/far_memory.h"
+#include "platform/dos_requests.h"
 
 extern "C" {
 uint16_t DosPspSegment;

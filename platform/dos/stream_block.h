@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 using StreamCount = uint16_t;
 constexpr StreamCount kStreamBlockSize = 16384;

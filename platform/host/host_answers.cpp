@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 bool HostSwitchedOn(const char* variable) {
     const char* v = std::getenv(variable);

@@ -1,7 +1,7 @@
 // The host's answers: its switches, and DOS error codes and answers made from POSIX ones.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include <cstdint>
 
 // A switch of the host read from the environment: on unless the variable says "off" or "0".

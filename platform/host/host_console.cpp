@@ -5,7 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_terminal.h"
 
 namespace {

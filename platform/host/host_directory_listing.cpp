@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_answers.h"
 #include "platform/host/host_names.h"
 #include "platform/host/host_paths.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_answers.h"
 #include "platform/host/host_paths.h"
 

@@ -1,7 +1,7 @@
 // The host's stamps in DOS's packed form and back.
 #include "platform/host/host_dos_time.h"
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 void PackTime(time_t t, uint16_t& time, uint16_t& date) {
     tm local{};

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/find_layout.h"
 #include "platform/host/host_dos_time.h"
 #include "platform/host/host_short_names.h"

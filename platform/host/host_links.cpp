@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

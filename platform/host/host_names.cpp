@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_answers.h"
 #include "platform/host/host_handles.h"
 #include "platform/host/host_paths.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 // Renames one host entry to another with that bookkeeping: the rename request and the
 // replacement of a file end in it.

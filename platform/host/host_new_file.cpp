@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_answers.h"
 #include "platform/host/host_handles.h"
 #include "platform/host/host_names.h"

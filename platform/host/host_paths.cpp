@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_handles.h"
 
 namespace {

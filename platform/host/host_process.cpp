@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_answers.h"
 #include "platform/host/host_new_file.h"
 #include "platform/host/host_start.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_answers.h"
 #include "platform/host/host_handles.h"
 #include "platform/host/host_links.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/find_layout.h"
 #include "platform/host/host_answers.h"
 #include "platform/host/host_directory_listing.h"

@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_signals.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_answers.h"
 #include "platform/host/host_handles.h"
 #include "platform/host/stream_block.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_short_names.h"
 
 namespace {

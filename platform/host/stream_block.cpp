@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_handles.h"
 
 StreamAnswer StreamRead(uint16_t handle, void* buffer, StreamCount count) {

@@ -2,7 +2,7 @@
 #include "corescan/arena_access.h"
 #include "corescan/corescan_start.h"
 #include "corescan/record_store.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "programs/dos/dos_record_store.h"
 #include "programs/dos/live_arena.h"
 

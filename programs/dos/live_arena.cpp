@@ -1,9 +1,9 @@
 #include "programs/dos/live_arena.h"
 
-#include "platform/dos.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_registers.h"
 #include "platform/dos/far_memory.h"
+#include "platform/dos_requests.h"
 
 uint8_t LiveArena::ReadByte(uint16_t segment, uint16_t offset) {
     return FarReadByte(segment, offset);

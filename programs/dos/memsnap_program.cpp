@@ -8,7 +8,7 @@
 #include "common/string_routines.h"
 #include "corescan/dos_structures.h"
 #include "corescan/identify_program.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "programs/dos/live_arena.h"
 
 namespace {

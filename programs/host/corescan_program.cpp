@@ -10,7 +10,7 @@
 #include "corescan/image_arena.h"
 #include "corescan/record_store.h"
 #include "corescan/version.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "programs/host/command_words.h"
 #include "programs/host/heap_record_store.h"
 #include "programs/host/snapshot_file.h"

@@ -4,7 +4,7 @@
 #include <csignal>
 
 #include "common/message.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 #include "platform/host/host_start.h"
 #include "programs/host/command_words.h"
 

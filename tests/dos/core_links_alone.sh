@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 nm -g --defined-only "$@" 2>/dev/null | awk 'NF == 3 { print $3 }' | sort -u >"$work/defined"
 nm -u "$@" 2>/dev/null | awk '$1 == "U" { print $2 }' | sort -u >"$work/needed"
-# The requests: every name that dos.h declares as a function.
+# The requests: every name that dos_requests.h declares as a function.
 grep -hoE '[A-Za-z_][A-Za-z0-9_]*\(' "$dos_h" "$(dirname "$dos_h")/dos/stream_block.h" |
   tr -d '(' | sort -u >"$work/requests"
 status=0
@@ -21,7 +21,7 @@ for symbol in $(comm -23 "$work/needed" "$work/defined"); do
   plain=$(echo "$symbol" | c++filt)
   name=${plain%%(*}
   if ! grep -qx "$name" "$work/requests"; then
-    echo "needs what neither the core nor dos.h offers: $plain"
+    echo "needs what neither the core nor dos_requests.h offers: $plain"
     status=1
   fi
 done

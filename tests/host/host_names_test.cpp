@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // An in-memory DOS machine for unit tests: drives of directories and files (bytes,
 // attributes, times, and an 8.3 alias for every long name), and every request of
-// platform/dos.h realised over them, the long-name services included. A test builds a volume,
-// mounts it, runs the code under test and looks at the volume afterwards:
+// platform/dos_requests.h realised over them, the long-name services included. A test builds a
+// volume, mounts it, runs the code under test and looks at the volume afterwards:
 //
 //     Volume& v = Mount(Volume().Dir("A").File("A\\B.TXT", "x\r\n"));
 //     v.FailOn(Op::Create, "A\\OUT.TXT", kDiskFull);
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 // The error codes, attributes and the answer 7100h are platform/dos_types.h's. A write that
 // meets a full disk (kDiskFull) stores nothing and answers no error: DOS reports a full disk by

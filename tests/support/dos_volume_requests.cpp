@@ -1,4 +1,4 @@
-// The requests of platform/dos.h over the mounted volume.
+// The requests of platform/dos_requests.h over the mounted volume.
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "linetidy/convert_spec.h"
+#include "linetidy/wildcard_walk.h"
 
 #include "common/message.h"
 #include "common/runtime_error.h"
@@ -10,7 +10,7 @@
 #include "linetidy/directory_change.h"
 #include "linetidy/settings.h"
 #include "linetidy/temp_file.h"
-#include "platform/dos.h"
+#include "platform/dos_requests.h"
 
 namespace {
 
