@@ -35,15 +35,25 @@ bool IsShortName(const CountedString& path) {
     return true;
 }
 
+namespace {
+
+// A path as the DOS requests take it: every "/" a "\\". The opening of every operation here.
+CountedString DosForm(const CountedString& path) {
+    CountedString copy;
+    AssignString(copy, path);
+    SlashesToBackslashes(copy);
+    return copy;
+}
+
+} // namespace
+
 void SlashesToBackslashes(CountedString& s) {
     for (uint16_t i = 0; i < s.Length; ++i)
         if (s.Text[i] == '/') s.Text[i] = '\\';
 }
 
 void SetFileAttr(const CountedString& path, uint16_t attributes) {
-    CountedString copy;
-    AssignString(copy, path);
-    SlashesToBackslashes(copy);
+    const CountedString copy = DosForm(path);
     FileError = LfnSetAttr(copy, attributes);
     if (FileError != 0) {
         const ZText z(copy);
@@ -52,9 +62,7 @@ void SetFileAttr(const CountedString& path, uint16_t attributes) {
 }
 
 uint16_t GetFileAttr(const CountedString& path) {
-    CountedString copy;
-    AssignString(copy, path);
-    SlashesToBackslashes(copy);
+    const CountedString copy = DosForm(path);
     uint16_t attributes = 0;
     FileError = LfnGetAttr(copy, attributes);
     if (FileError != 0) {
@@ -67,9 +75,7 @@ uint16_t GetFileAttr(const CountedString& path) {
 }
 
 void EraseFile(const CountedString& path) {
-    CountedString copy;
-    AssignString(copy, path);
-    SlashesToBackslashes(copy);
+    const CountedString copy = DosForm(path);
     FileError = LfnDelete(copy, 1, 0x00, kAttrReadOnlyHiddenSystem);
     // A read-only file is erased once its attributes are cleared; where they cannot be, the
     // refusal stands.
@@ -105,11 +111,8 @@ void RenameStep(const CountedString& oldName, const CountedString& newName) {
 }
 
 void RenameFile(const CountedString& oldName, const CountedString& newName) {
-    CountedString from, to;
-    AssignString(from, oldName);
-    AssignString(to, newName);
-    SlashesToBackslashes(from);
-    SlashesToBackslashes(to);
+    const CountedString from = DosForm(oldName);
+    CountedString to = DosForm(newName);
     RenameStep(from, to);
     if (FileError != kAccessDenied) return;
     uint16_t outcome = kAccessDenied;
@@ -124,11 +127,8 @@ void RenameFile(const CountedString& oldName, const CountedString& newName) {
 }
 
 ReplaceResult ReplaceFile(const CountedString& newFile, const CountedString& oldFile) {
-    CountedString from, to;
-    AssignString(from, newFile);
-    AssignString(to, oldFile);
-    SlashesToBackslashes(from);
-    SlashesToBackslashes(to);
+    const CountedString from = DosForm(newFile);
+    CountedString to = DosForm(oldFile);
     const ZText a(from), b(to);
     const DosAnswer r = DosReplaceFile(a, b);
     FileError = r.Error();
