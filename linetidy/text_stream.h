@@ -3,7 +3,7 @@
 
 #include "common/counted_string.h"
 // Each platform's block size and its block requests: the include path names the platform.
-#include "stream_block.h"
+#include "platform/stream_block.h"
 
 // One stream's buffer holds one block.
 constexpr StreamCount kStreamBufferSize = kStreamBlockSize;

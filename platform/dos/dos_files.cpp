@@ -1,7 +1,7 @@
 // File handles and names: INT 21h.
 #include "platform/dos/dos_registers.h"
-#include "platform/dos/stream_block.h"
 #include "platform/dos_requests.h"
+#include "platform/stream_block.h"
 
 namespace {
 

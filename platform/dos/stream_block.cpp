@@ -1,6 +1,6 @@
 // The converter's block reads on DOS, bounded by the length of the file they read, and the
 // search of their text for the bytes below 20h.
-#include "platform/dos/stream_block.h"
+#include "platform/stream_block.h"
 
 #include "platform/dos/file_marks.h"
 

@@ -14,7 +14,7 @@
 #include "platform/host/host_names.h"
 #include "platform/host/host_paths.h"
 #include "platform/host/host_start.h"
-#include "platform/host/stream_block.h"
+#include "platform/stream_block.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/dos_requests.h"
 #include "platform/host/host_answers.h"
 #include "platform/host/host_handles.h"
-#include "platform/host/stream_block.h"
+#include "platform/stream_block.h"
 
 namespace {
 

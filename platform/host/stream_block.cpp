@@ -1,5 +1,5 @@
 // Whole stream blocks over POSIX descriptors, answered as the host's DOS read and write are.
-#include "platform/host/stream_block.h"
+#include "platform/stream_block.h"
 
 #include <unistd.h>
 

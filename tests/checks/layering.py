@@ -51,7 +51,7 @@ FREESTANDING = {"cstddef", "cfloat", "climits", "cstdint", "limits", "new", "typ
 
 # Header name -> (the rooms that may include it, the platform folders that each give it).
 SEAMS = {
-    "stream_block.h": ({"linetidy"}, ("platform/host", "platform/dos")),
+    "stream_block_platform.h": ({"platform"}, ("platform/host/stream", "platform/dos/stream")),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
@@ -140,7 +140,7 @@ PLANTED_ARROWS = (
     ("programs/dos", "platform/host"),
 )
 PLANTED_FAULTS = (
-    ("corescan", '#include "stream_block.h"', "corescan may not use the seam"),
+    ("corescan", '#include "stream_block_platform.h"', "corescan may not use the seam"),
     ("lfn", '#include "full_path.h"', "not named from the top of the tree"),
     ("common", "#include <unistd.h>", "freestanding build lacks"),
 )

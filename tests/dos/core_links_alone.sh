@@ -2,8 +2,8 @@
 # core_links_alone.sh DOS_H OBJECT_OR_ARCHIVE...
 # The core links with nothing but itself and the platform's requests: every symbol that one of
 # its objects needs must be defined by another of them or be a request declared in DOS_H or in
-# the DOS platform's stream blocks beside it (dos/stream_block.h, which the core's streams
-# include).
+# the DOS platform's stream blocks beside it (dos/stream/stream_block_platform.h, which the
+# core's streams include).
 # Anything else (operator new, memcpy, 64-bit division, a container's helpers) is reported, and
 # so is a static constructor.
 set -e
@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 nm -g --defined-only "$@" 2>/dev/null | awk 'NF == 3 { print $3 }' | sort -u >"$work/defined"
 nm -u "$@" 2>/dev/null | awk '$1 == "U" { print $2 }' | sort -u >"$work/needed"
 # The requests: every name that dos_requests.h declares as a function.
-grep -hoE '[A-Za-z_][A-Za-z0-9_]*\(' "$dos_h" "$(dirname "$dos_h")/dos/stream_block.h" |
+grep -hoE '[A-Za-z_][A-Za-z0-9_]*\(' "$dos_h" "$(dirname "$dos_h")/dos/stream/stream_block_platform.h" |
   tr -d '(' | sort -u >"$work/requests"
 status=0
 for symbol in $(comm -23 "$work/needed" "$work/defined"); do

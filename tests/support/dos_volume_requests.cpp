@@ -6,7 +6,7 @@
 
 #include "platform/find_layout.h"
 #include "platform/little_endian.h"
-#include "stream_block.h"
+#include "platform/stream_block.h"
 #include "tests/support/dos_volume.h"
 #include "tests/support/dos_volume_node.h"
 

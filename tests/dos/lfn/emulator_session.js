@@ -147,11 +147,12 @@ function decodeResult(raw) {
     return { console: text.slice(from + READY.length + 2, to), files, dirs: raw.dirs };
 }
 
-// Runs a session, retrying an attempt that crashed. A batch that is still running when the
+// Runs a session, retrying an attempt that crashed (the emulator crashes now and then on its
+// own, at times three times in a row). A batch that is still running when the
 // time is up is not retried: a program waiting for a key would only wait again.
 // Answers { status: 'ok', console, files, dirs, attempts } or { status: 'no-start' |
 // 'crashed' | 'timeout', reason, attempts }.
-async function runSession(job, { timeoutMs = 20000, tries = 3, log = () => {} } = {}) {
+async function runSession(job, { timeoutMs = 20000, tries = 6, log = () => {} } = {}) {
     const attempts = [];
     for (let i = 0; i < tries; i++) {
         const a = await attempt(job, timeoutMs);
