@@ -101,6 +101,16 @@ bool IsDevice(uint16_t handle) {
     return !DosDeviceInfo(handle, info).Failed() && (info & kDeviceInfoIsDevice) != 0;
 }
 
+// The output starts as a comparison with the input: a replacement made at the first
+// difference beside the replaced file, or for a check nothing at all.
+void CompareWithInput(FileConversion& file, bool checkOnly) {
+    file.Pending.Twin = &file.InFile;
+    file.Pending.Target = &file.ReplacedName;
+    file.Pending.TempPath = &file.TempPath;
+    file.Pending.CheckOnly = checkOnly;
+    DeferOutput(file.OutFile, file.Pending);
+}
+
 // What a named output other than the input is: missing (a new file), a device (written as the
 // stream it is, never replaced), or a file that a temporary file will replace, so that the old
 // text stays whole until the new one is. Answers 0 or the code for the error report: a
@@ -172,11 +182,7 @@ uint16_t CreateReplacement(FileConversion& file, const CountedString& inName,
     if (InputIsTempFile(file, inName)) return kAccessDenied;
     file.OutputIsNew = true;
     if (inPlace && DosLeavesUnchangedFiles()) {
-        file.Pending.Twin = &file.InFile;
-        file.Pending.Target = &file.ReplacedName;
-        file.Pending.TempPath = &file.TempPath;
-        file.Pending.CheckOnly = false;
-        DeferOutput(file.OutFile, file.Pending);
+        CompareWithInput(file, false);
         return 0;
     }
     return CreateTempBeside(file.OutFile, file.ReplacedName, file.TempPath);
@@ -237,18 +243,10 @@ uint16_t NameOutput(FileConversion& file, const CountedString& outName) {
     return NameTempBeside(file.OutFile.Handle, file.ReplacedName, file.TempPath);
 }
 
-} // namespace
-
-namespace {
-
 // A check creates nothing: the conversion is compared with the input, whatever the output
 // name, and the input's blocks are shown to the scan as they are read.
 void CheckAgainstInput(const Settings& settings, FileConversion& file) {
-    file.Pending.Twin = &file.InFile;
-    file.Pending.Target = nullptr;
-    file.Pending.TempPath = nullptr;
-    file.Pending.CheckOnly = true;
-    DeferOutput(file.OutFile, file.Pending);
+    CompareWithInput(file, true);
     StartScan(file.Changes, settings.LineEndMode, settings.StripHighBit, settings.TabsToSpaces,
               settings.WrapWidth);
     file.InFile.Scan = &file.Changes;

@@ -116,17 +116,22 @@ namespace {
 
 // Whether the bytes equal the twin's at the same offset: from the twin's buffer where it still
 // holds them (a small file is all there), else read from its file.
+bool SameBytes(const uint8_t* a, const uint8_t* b, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 bool SameAsTwin(const DeferredOutput& d, const uint8_t* bytes, StreamCount count) {
     const TextStream& in = *d.Twin;
     const uint32_t at = d.Matched;
     const uint32_t from = in.Base - in.TailLength;
     if (at >= from && at + count <= in.Base + in.Kept) {
-        for (StreamCount i = 0; i < count; ++i) {
-            const uint32_t k = at + i;
-            const uint8_t there = k < in.Base ? in.Tail[k - from] : in.Buffer[k - in.Base];
-            if (there != bytes[i]) return false;
-        }
-        return true;
+        // The part before the block lies in its kept tail, the rest in the block.
+        const uint32_t inTail = at < in.Base ? in.Base - at : 0;
+        const uint32_t first = inTail < count ? inTail : count;
+        return SameBytes(in.Tail + (at - from), bytes, first) &&
+               SameBytes(in.Buffer + (at + first - in.Base), bytes + first, count - first);
     }
     // Beyond the end of what was read: the text is longer than its input.
     if (at + count > in.Base + in.Kept && in.Ended) return false;
@@ -138,7 +143,6 @@ bool SameAsTwin(const DeferredOutput& d, const uint8_t* bytes, StreamCount count
 // the stream writes as any output (the waiting bytes stay waiting).
 void Diverge(TextStream& s) {
     DeferredOutput& d = *s.Deferred;
-    d.Changed = true;
     const StreamCount waiting = s.ReadIndex;
     if (d.CheckOnly) {
         s.Mode = StreamMode::Discarding;
@@ -162,7 +166,6 @@ void Diverge(TextStream& s) {
 void DeferOutput(TextStream& s, DeferredOutput& d) {
     d.Twin->Follower = &s;
     d.Matched = 0;
-    d.Changed = false;
     d.Error = 0;
     s.Deferred = &d;
     s.Mode = StreamMode::Comparing;

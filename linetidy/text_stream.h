@@ -40,15 +40,14 @@ struct TextStream {
 // An in-place output that is created only at its first difference from the input (Twin); until
 // then Matched counts the bytes found equal. At the difference the temporary file is created
 // beside Target (named in TempPath, empty while unnamed) and given the equal bytes first.
-// CheckOnly creates nothing: the difference is noted in Changed and the rest is discarded. An
-// error of the late creation waits in Error for the report.
+// CheckOnly creates nothing: at the difference the stream starts discarding (its mode tells
+// that the text changed). An error of the late creation waits in Error for the report.
 struct DeferredOutput {
     TextStream* Twin;
     const CountedString* Target;
     CountedString* TempPath;
     uint32_t Matched;
     bool CheckOnly;
-    bool Changed;
     uint16_t Error;
 };
 
