@@ -235,7 +235,7 @@ uint16_t CreateTarget(FileConversion& file, const CountedString& inName,
 uint16_t NameOutput(FileConversion& file, const CountedString& outName) {
     if (!file.UsingTemp) {
         const ZText z(outName);
-        const DosAnswer a = DosNameUnnamed(file.OutFile.Handle, z);
+        const DosAnswer a = DosNameUnnamed(file.OutFile.Handle, z, false);
         if (!a.Is(kFileExists)) return a.Error();
         file.UsingTemp = true;
         if (const uint16_t code = FindReplacedName(file, outName)) return code;

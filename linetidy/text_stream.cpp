@@ -220,7 +220,7 @@ uint16_t NameTempBeside(uint16_t handle, const CountedString& target, CountedStr
     for (uint16_t n = 0; n < kTempNames; ++n) {
         if (!TempCandidate(target, n, path)) return kPathNotFound;
         const ZText z(path);
-        const DosAnswer a = DosNameUnnamed(handle, z);
+        const DosAnswer a = DosNameUnnamed(handle, z, true);
         if (!a.Is(kFileExists)) return a.Error();
     }
     return kFileExists;

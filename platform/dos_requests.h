@@ -67,8 +67,11 @@ DosAnswer DosInheritPermissions(uint16_t fromHandle, uint16_t toHandle);
 // with AX=7100h, and the caller creates a named file instead.
 DosAnswer DosCreateUnnamed(const char* beside);
 // Gives the unnamed file open on handle the name `name`, in the directory it was made in, only
-// where no entry of that name exists (80 otherwise). The file stays open.
-DosAnswer DosNameUnnamed(uint16_t handle, const char* name);
+// where no entry of that name exists (80 otherwise). The file stays open. replaces: the name is
+// a temporary one, and the file will replace another by a rename; its text is sent on its way
+// to the disk first, while it has no name, since a file system may do so at such a rename and
+// a kill during that wait would leave the temporary file.
+DosAnswer DosNameUnnamed(uint16_t handle, const char* name, bool replaces);
 // The file the program is writing and has not finished (a new output or a temporary file; name
 // nullptr for an unnamed one): every end of the program while it is held closes and erases it,
 // be it the run-time stop, an error report or, on the host, SIGINT, SIGTERM or SIGHUP. One file

@@ -19,7 +19,7 @@ DosAnswer DosCreateUnnamed(const char*) {
     return kNotOffered;
 }
 
-DosAnswer DosNameUnnamed(uint16_t, const char*) {
+DosAnswer DosNameUnnamed(uint16_t, const char*, bool) {
     return kNotOffered;
 }
 

@@ -87,7 +87,11 @@ int LinkUnnamed(uint16_t handle, const std::string& path) {
 
 } // namespace
 
-DosAnswer DosNameUnnamed(uint16_t handle, const char* name) {
+DosAnswer DosNameUnnamed(uint16_t handle, const char* name, bool replaces) {
+    // ext4 writes out a file renamed over another before the rename (its guard against a
+    // crash), which can take long for a large one: that wait is taken here, while the file
+    // has no name yet, and the rename finds nothing left to do. Started, not awaited.
+    if (replaces) (void)sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (HasWildcardCharacter(name)) return Fail(kPathNotFound);
     std::string path;
     // As spelled first: a directory spelled in other letter case is looked up after.

@@ -627,7 +627,7 @@ uint8_t CallCaseMap(uint32_t routine, uint8_t character) {
 DosAnswer DosCreateUnnamed(const char*) {
     return Fail(kLfnNotOffered);
 }
-DosAnswer DosNameUnnamed(uint16_t, const char*) {
+DosAnswer DosNameUnnamed(uint16_t, const char*, bool) {
     return Fail(kLfnNotOffered);
 }
 void DosHoldNewFile(uint16_t, const char*) {}
