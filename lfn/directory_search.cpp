@@ -1,6 +1,5 @@
 #include "lfn/directory_search.h"
 
-#include "lfn/file_error.h"
 #include "platform/dos_requests.h"
 
 namespace {
@@ -25,16 +24,17 @@ void FixShortName(ShortSearchRecord& shortRecord) {
     shortRecord.Name[0] = AsciizLength(shortRecord.Name, 12);
 }
 
-void ShortFindFirst(const CountedString& pattern, uint8_t mask, ShortSearchRecord& shortRecord,
-                    FindRecord& record) {
+DosAnswer ShortFindFirst(const CountedString& pattern, uint8_t mask, ShortSearchRecord& shortRecord,
+                         FindRecord& record) {
     ZText z(pattern);
     if (pattern.Length > kShortPatternMax) z.Text[kShortPatternMax] = 0;
     DosSetTransferArea(&shortRecord);
-    FileError = DosFindFirst(z, mask).Error();
-    if (FileError == 0) {
+    const DosAnswer a = DosFindFirst(z, mask);
+    if (!a.Failed()) {
         FixShortName(shortRecord);
         CopyShortResult(shortRecord, record);
     }
+    return a;
 }
 
 } // namespace
@@ -54,30 +54,30 @@ void FixFindNames(FindRecord& record) {
     bytes[kFindShortNameOffset] = AsciizLength(bytes + kFindShortNameOffset, 13);
 }
 
-uint16_t LfnFindFirst(const CountedString& pattern, uint8_t required, uint8_t allowed,
-                      FindRecord& record) {
+DosAnswer LfnFindFirst(const CountedString& pattern, uint8_t required, uint8_t allowed,
+                       FindRecord& record) {
     const ZText z(pattern);
     uint16_t flags = 0;
     const DosAnswer a = DosLfnFindFirst(z, required, allowed, kDosDateForm, &record, flags);
-    if (a.Failed()) return a.Error();
+    if (a.Failed()) return a;
     WriteLe16(record.NameFlags, flags);
     WriteLe16(record.SearchHandle, a.Value());
     FixFindNames(record);
-    return 0;
+    return a;
 }
 
-uint16_t LfnFindNext(FindRecord& record) {
+DosAnswer LfnFindNext(FindRecord& record) {
     RecordBytes(record)[kFindShortNameOffset] = 0;
     uint16_t flags = 0;
     const DosAnswer a = DosLfnFindNext(SearchHandleOf(record), kDosDateForm, &record, flags);
-    if (a.Failed()) return a.Error();
+    if (a.Failed()) return a;
     WriteLe16(record.NameFlags, flags);
     FixFindNames(record);
-    return 0;
+    return a;
 }
 
-uint16_t LfnFindClose(uint16_t searchHandle) {
-    return DosLfnFindClose(searchHandle).Error();
+DosAnswer LfnFindClose(uint16_t searchHandle) {
+    return DosLfnFindClose(searchHandle);
 }
 
 void CopyShortResult(const ShortSearchRecord& shortRecord, FindRecord& record) {
@@ -108,66 +108,64 @@ namespace {
 constexpr uint8_t kNeverAskedFor = kAttrHidden | kAttrSystem | kAttrVolume;
 
 // The next answer of a search, whatever its attributes.
-void NextAnswer(FindRecord& record, ShortSearchRecord& shortRecord) {
+DosAnswer NextAnswer(FindRecord& record, ShortSearchRecord& shortRecord) {
     const uint16_t handle = SearchHandleOf(record);
-    if (handle == kSearchEnded) {
-        FileError = kNoMoreFiles;
-        return;
-    }
+    if (handle == kSearchEnded) return FailedWith(kNoMoreFiles);
     if (handle != 0) {
-        FileError = LfnFindNext(record);
-        if (FileError != 0) {
+        const DosAnswer a = LfnFindNext(record);
+        if (a.Failed()) {
             // The system keeps a long-name search open until it is closed: give the handle
             // back now, so that a walk over a large tree never runs out of them.
             (void)LfnFindClose(handle);
             WriteLe16(record.SearchHandle, kSearchEnded);
         }
-        return;
+        return a;
     }
     DosSetTransferArea(&shortRecord);
-    FileError = DosFindNext().Error();
-    if (FileError == 0) {
+    const DosAnswer a = DosFindNext();
+    if (!a.Failed()) {
         FixShortName(shortRecord);
         CopyShortResult(shortRecord, record);
     }
+    return a;
 }
 
-void SkipUnasked(FindRecord& record, ShortSearchRecord& shortRecord) {
-    while (FileError == 0 && (record.Attributes[0] & kNeverAskedFor) != 0)
-        NextAnswer(record, shortRecord);
+DosAnswer SkipUnasked(DosAnswer a, FindRecord& record, ShortSearchRecord& shortRecord) {
+    while (!a.Failed() && (record.Attributes[0] & kNeverAskedFor) != 0)
+        a = NextAnswer(record, shortRecord);
+    return a;
 }
 
 // required: attributes every entry must have, where the long-name search can ask for them;
 // the short-name search cannot and delivers the others too.
-void FindFirst(const CountedString& pattern, uint8_t required, uint8_t mask, FindRecord& record,
-               ShortSearchRecord& shortRecord) {
-    FileError = LfnFindFirst(pattern, required, mask, record);
+DosAnswer FindFirst(const CountedString& pattern, uint8_t required, uint8_t mask,
+                    FindRecord& record, ShortSearchRecord& shortRecord) {
+    DosAnswer a = LfnFindFirst(pattern, required, mask, record);
     // Small codes (file or path not found, no more files) are the search's real answer.
-    if (static_cast<int16_t>(FileError) <= 255) {
+    if (static_cast<int16_t>(a.Error()) <= 255) {
         // No search was opened: nothing for EndSearch to give back.
-        if (FileError != 0) WriteLe16(record.SearchHandle, kSearchEnded);
+        if (a.Failed()) WriteLe16(record.SearchHandle, kSearchEnded);
     } else {
         WriteLe16(record.SearchHandle, 0);
-        ShortFindFirst(pattern, mask, shortRecord, record);
+        a = ShortFindFirst(pattern, mask, shortRecord, record);
     }
-    SkipUnasked(record, shortRecord);
+    return SkipUnasked(a, record, shortRecord);
 }
 
 } // namespace
 
-void FindFirstEntry(const CountedString& pattern, uint8_t mask, FindRecord& record,
-                    ShortSearchRecord& shortRecord) {
-    FindFirst(pattern, 0, mask, record, shortRecord);
+DosAnswer FindFirstEntry(const CountedString& pattern, uint8_t mask, FindRecord& record,
+                         ShortSearchRecord& shortRecord) {
+    return FindFirst(pattern, 0, mask, record, shortRecord);
 }
 
-void FindFirstDirectory(const CountedString& pattern, uint8_t mask, FindRecord& record,
-                        ShortSearchRecord& shortRecord) {
-    FindFirst(pattern, kAttrDirectory, mask | kAttrDirectory, record, shortRecord);
+DosAnswer FindFirstDirectory(const CountedString& pattern, uint8_t mask, FindRecord& record,
+                             ShortSearchRecord& shortRecord) {
+    return FindFirst(pattern, kAttrDirectory, mask | kAttrDirectory, record, shortRecord);
 }
 
-void FindNextEntry(FindRecord& record, ShortSearchRecord& shortRecord) {
-    NextAnswer(record, shortRecord);
-    SkipUnasked(record, shortRecord);
+DosAnswer FindNextEntry(FindRecord& record, ShortSearchRecord& shortRecord) {
+    return SkipUnasked(NextAnswer(record, shortRecord), record, shortRecord);
 }
 
 void EndSearch(FindRecord& record) {

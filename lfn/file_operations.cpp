@@ -1,11 +1,8 @@
 #include "lfn/file_operations.h"
 
 #include "common/string_routines.h"
-#include "lfn/file_error.h"
 #include "lfn/lfn_requests.h"
 #include "platform/dos_requests.h"
-
-uint16_t FileError;
 
 namespace {
 
@@ -52,94 +49,89 @@ void SlashesToBackslashes(CountedString& s) {
         if (s.Text[i] == '/') s.Text[i] = '\\';
 }
 
-void SetFileAttr(const CountedString& path, uint16_t attributes) {
+DosAnswer SetFileAttr(const CountedString& path, uint16_t attributes) {
     const CountedString copy = DosForm(path);
-    FileError = LfnSetAttr(copy, attributes);
-    if (FileError != 0) {
+    const DosAnswer a = LfnSetAttr(copy, attributes);
+    if (a.Failed()) {
         const ZText z(copy);
         (void)DosSetAttributes(z, attributes);
     }
+    return a;
 }
 
-uint16_t GetFileAttr(const CountedString& path) {
+DosAnswer GetFileAttr(const CountedString& path, uint16_t& attributes) {
     const CountedString copy = DosForm(path);
-    uint16_t attributes = 0;
-    FileError = LfnGetAttr(copy, attributes);
-    if (FileError != 0) {
+    attributes = 0;
+    const DosAnswer a = LfnGetAttr(copy, attributes);
+    if (a.Failed()) {
         const ZText z(copy);
         uint16_t cx = 0;
         (void)DosGetAttributes(z, cx);
         attributes = cx;
     }
-    return attributes;
+    return a;
 }
 
-void EraseFile(const CountedString& path) {
+DosAnswer EraseFile(const CountedString& path) {
     const CountedString copy = DosForm(path);
-    FileError = LfnDelete(copy, 1, 0x00, kAttrReadOnlyHiddenSystem);
+    DosAnswer a = LfnDelete(copy, 1, 0x00, kAttrReadOnlyHiddenSystem);
     // A read-only file is erased once its attributes are cleared; where they cannot be, the
     // refusal stands.
-    if (FileError == kAccessDenied && LfnSetAttr(copy, 0) == 0)
-        FileError = LfnDelete(copy, 1, 0x00, kAttrReadOnlyHiddenSystem);
+    if (a.Is(kAccessDenied) && !LfnSetAttr(copy, 0).Failed())
+        a = LfnDelete(copy, 1, 0x00, kAttrReadOnlyHiddenSystem);
     // Done, or the long-name service knows no such file: then there is nothing to erase, and
     // no other name is tried.
-    if (FileError == 0 || FileError == kFileNotFound || FileError == kPathNotFound) return;
+    if (!a.Failed() || a.Is(kFileNotFound) || a.Is(kPathNotFound)) return a;
     // The short-name request works on the file's own short name: the path itself where long
     // names are not offered, else the alias of the same file.
     CountedString name;
-    if (FileError == kLfnNotOffered)
+    if (a.Is(kLfnNotOffered))
         AssignString(name, copy);
     else
-        GetShortName(copy, name);
+        (void)GetShortName(copy, name);
     // It sees at most 79 characters, and a path cut there would name another file.
-    if (name.Length > kShortPathMax) {
-        FileError = kPathNotFound;
-        return;
-    }
+    if (name.Length > kShortPathMax) return FailedWith(kPathNotFound);
     const ZText z(name);
-    FileError = DosDelete(z).Error();
-    if (FileError == kAccessDenied && !DosSetAttributes(z, 0).Failed())
-        FileError = DosDelete(z).Error();
+    a = DosDelete(z);
+    if (a.Is(kAccessDenied) && !DosSetAttributes(z, 0).Failed()) a = DosDelete(z);
+    return a;
 }
 
-void RenameStep(const CountedString& oldName, const CountedString& newName) {
-    FileError = LfnRename(oldName, newName);
-    if (FileError == 0 || FileError == kAccessDenied) return;
-    const ZText a(oldName), b(newName);
-    const DosAnswer r = DosRename(a, b);
-    FileError = r.Failed() ? static_cast<uint16_t>(r.Error() & 0xFF) : 0;
+DosAnswer RenameStep(const CountedString& oldName, const CountedString& newName) {
+    const DosAnswer a = LfnRename(oldName, newName);
+    if (!a.Failed() || a.Is(kAccessDenied)) return a;
+    const ZText from(oldName), to(newName);
+    const DosAnswer r = DosRename(from, to);
+    return r.Failed() ? FailedWith(static_cast<uint16_t>(r.Error() & 0xFF)) : kDone;
 }
 
-void RenameFile(const CountedString& oldName, const CountedString& newName) {
+DosAnswer RenameFile(const CountedString& oldName, const CountedString& newName) {
     const CountedString from = DosForm(oldName);
     CountedString to = DosForm(newName);
-    RenameStep(from, to);
-    if (FileError != kAccessDenied) return;
-    uint16_t outcome = kAccessDenied;
-    const uint16_t attributes = GetFileAttr(from);
-    if ((attributes & kAttrReadOnlyHiddenSystem) != 0) {
-        SetFileAttr(from, 0);
-        RenameStep(from, to);
-        outcome = FileError;
-        SetFileAttr(outcome == 0 ? to : from, attributes);
-    }
-    FileError = outcome;
+    const DosAnswer a = RenameStep(from, to);
+    if (!a.Is(kAccessDenied)) return a;
+    uint16_t attributes = 0;
+    (void)GetFileAttr(from, attributes);
+    if ((attributes & kAttrReadOnlyHiddenSystem) == 0) return a;
+    (void)SetFileAttr(from, 0);
+    const DosAnswer retried = RenameStep(from, to);
+    (void)SetFileAttr(retried.Failed() ? from : to, attributes);
+    return retried;
 }
 
-ReplaceResult ReplaceFile(const CountedString& newFile, const CountedString& oldFile) {
+ReplaceAnswer ReplaceFile(const CountedString& newFile, const CountedString& oldFile) {
     const CountedString from = DosForm(newFile);
     CountedString to = DosForm(oldFile);
     const ZText a(from), b(to);
     const DosAnswer r = DosReplaceFile(a, b);
-    FileError = r.Error();
-    if (FileError == 0) return ReplaceResult::Replaced;
-    if (FileError != kLfnNotOffered) return ReplaceResult::Refused;
+    if (!r.Failed()) return ReplaceAnswer{ReplaceResult::Replaced, 0};
+    if (!r.Is(kLfnNotOffered)) return ReplaceAnswer{ReplaceResult::Refused, r.Error()};
     // Where a rename cannot replace a file, the old one is erased first, and the new one takes
     // the name the old one had, its long name in its own letter case, whatever spelling or
     // alias named it: the last part of its long path, or that whole path where the directory
     // as written and the long name together would pass 255 bytes.
     CountedString own;
-    if (LfnLongPath(true, to, own) == 0) {
+    if (!LfnLongPath(true, to, own).Failed()) {
         const uint16_t ownStart = LastPartStart(own);
         const uint16_t ownLength = static_cast<uint16_t>(own.Length - ownStart);
         const uint16_t dirLength = LastPartStart(to);
@@ -150,16 +142,17 @@ ReplaceResult ReplaceFile(const CountedString& newFile, const CountedString& old
             AssignString(to, own);
         }
     }
-    EraseFile(to);
-    RenameFile(from, to);
-    return FileError == 0 ? ReplaceResult::Replaced : ReplaceResult::Failed;
+    // The outcome of the erase is not looked at: the rename's tells whether the name was free.
+    (void)EraseFile(to);
+    const DosAnswer renamed = RenameFile(from, to);
+    if (renamed.Failed()) return ReplaceAnswer{ReplaceResult::Failed, renamed.Error()};
+    return ReplaceAnswer{ReplaceResult::Replaced, 0};
 }
 
 void CurrentDir(CountedString& result) {
     CountedString dot;
     Assign(dot, ".");
-    FileError = LfnLongPath(true, dot, result);
-    if (FileError == 0) return;
+    if (!LfnLongPath(true, dot, result).Failed()) return;
     result.Length = 0;
     Append(result, static_cast<char>('A' + DosCurrentDrive()));
     AppendText(result, ":\\");
@@ -168,16 +161,16 @@ void CurrentDir(CountedString& result) {
         dir[63] = 0;
         AppendText(result, dir);
     }
-    FileError = 0;
 }
 
 uint16_t DirectoryPathRoom() {
     CountedString dot, path;
     Assign(dot, ".");
-    return LfnLongPath(true, dot, path) == 0 ? kCountedMax : kShortDirectoryMax;
+    return LfnLongPath(true, dot, path).Failed() ? kShortDirectoryMax : kCountedMax;
 }
 
-void GetShortName(const CountedString& path, CountedString& result) {
-    FileError = LfnShortPath(true, path, result);
-    if (FileError != 0) AssignString(result, path);
+DosAnswer GetShortName(const CountedString& path, CountedString& result) {
+    const DosAnswer a = LfnShortPath(true, path, result);
+    if (a.Failed()) AssignString(result, path);
+    return a;
 }

@@ -1,6 +1,6 @@
 // Canonical full paths: local paths completed and folded, UNC names through the system's
 // canonical-name request, NetWare names (server/volume:path) rewritten into UNC form and back.
-// Every routine cuts what it builds at 255 bytes and never touches FileError.
+// Every routine cuts what it builds at 255 bytes.
 #pragma once
 
 #include "common/counted_string.h"

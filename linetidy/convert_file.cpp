@@ -3,7 +3,6 @@
 #include "common/message.h"
 #include "common/standard_output.h"
 #include "common/string_routines.h"
-#include "lfn/file_error.h"
 #include "lfn/file_operations.h"
 #include "lfn/lfn_requests.h"
 #include "linetidy/line_engine.h"
@@ -90,7 +89,7 @@ namespace {
 
 bool IsReadOnlyFile(const CountedString& name) {
     uint16_t attributes = 0;
-    if (LfnGetAttr(name, attributes) == 0) return (attributes & kAttrReadOnly) != 0;
+    if (!LfnGetAttr(name, attributes).Failed()) return (attributes & kAttrReadOnly) != 0;
     const ZText z(name);
     const DosAnswer a = DosGetAttributes(z, attributes);
     return !a.Failed() && (attributes & kAttrReadOnly) != 0;
@@ -113,44 +112,44 @@ void CompareWithInput(FileConversion& file, bool checkOnly) {
 
 // What a named output other than the input is: missing (a new file), a device (written as the
 // stream it is, never replaced), or a file that a temporary file will replace, so that the old
-// text stays whole until the new one is. Answers 0 or the code for the error report: a
+// text stays whole until the new one is. Answers done or the refusal for the error report: a
 // read-only file is refused (the erase before the rename would otherwise clear it), asked by
 // its attribute, since not every system refuses to open one for writing.
 enum class OutputKind : uint8_t { Missing, Device, File };
 
-uint16_t ProbeOutput(FileConversion& file, const CountedString& outName, OutputKind& kind) {
+DosAnswer ProbeOutput(FileConversion& file, const CountedString& outName, OutputKind& kind) {
     const ZText z(outName);
     const DosAnswer a = DosOpen(z, kOpenWrite);
     if (a.Is(kFileNotFound)) {
         kind = OutputKind::Missing;
-        return 0;
+        return kDone;
     }
-    if (a.Failed()) return a.Error();
+    if (a.Failed()) return a;
     if (IsDevice(a.Value())) {
         file.OutFile.Handle = a.Value();
         file.OutFile.Mode = StreamMode::Output;
         file.OutFile.FillCount = file.OutFile.ReadIndex = 0;
         kind = OutputKind::Device;
-        return 0;
+        return kDone;
     }
     (void)DosClose(a.Value()); // opened only to be looked at; nothing was written
     kind = OutputKind::File;
-    return IsReadOnlyFile(outName) ? kAccessDenied : 0;
+    return IsReadOnlyFile(outName) ? FailedWith(kAccessDenied) : kDone;
 }
 
 // The file that the temporary file will replace: the output itself, or for a link the file at
 // its end, beside which the temporary file must lie.
-uint16_t FindReplacedName(FileConversion& file, const CountedString& outName) {
+DosAnswer FindReplacedName(FileConversion& file, const CountedString& outName) {
     char target[256];
     const DosAnswer a = DosLinkTarget(ZText(outName), target);
     if (!a.Failed()) {
         file.ReplacedName.Length = 0;
         AppendText(file.ReplacedName, target);
-        return 0;
+        return kDone;
     }
-    if (!a.Is(kLfnNotOffered)) return a.Error();
+    if (!a.Is(kLfnNotOffered)) return a;
     AssignString(file.ReplacedName, outName);
-    return 0;
+    return kDone;
 }
 
 // Whether the input is one of the temporary files beside the replaced file, by its name or,
@@ -168,22 +167,23 @@ bool InputIsTempFile(const FileConversion& file, const CountedString& inName) {
 
 // The temporary file that will replace the output. In place, where the system leaves a file
 // whose text does not change as it is, nothing is created before the text first differs.
-uint16_t CreateReplacement(FileConversion& file, const CountedString& inName,
-                           const CountedString& outName, bool inPlace) {
+DosAnswer CreateReplacement(FileConversion& file, const CountedString& inName,
+                            const CountedString& outName, bool inPlace) {
     file.UsingTemp = true;
-    if (const uint16_t code = FindReplacedName(file, outName)) return code;
+    const DosAnswer found = FindReplacedName(file, outName);
+    if (found.Failed()) return found;
     if (!Equal(file.ReplacedName, outName)) {
         // A link: a file that a search found has become one since, and is no file of its
         // directory any more; a named one must still lead to the file that was opened.
-        if (file.FoundBySearch) return kAccessDenied;
+        if (file.FoundBySearch) return FailedWith(kAccessDenied);
         const ZText z(file.ReplacedName);
-        if (inPlace && !DosHandleIsFile(file.InFile.Handle, z)) return kAccessDenied;
+        if (inPlace && !DosHandleIsFile(file.InFile.Handle, z)) return FailedWith(kAccessDenied);
     }
-    if (InputIsTempFile(file, inName)) return kAccessDenied;
+    if (InputIsTempFile(file, inName)) return FailedWith(kAccessDenied);
     file.OutputIsNew = true;
     if (inPlace && DosLeavesUnchangedFiles()) {
         CompareWithInput(file, false);
-        return 0;
+        return kDone;
     }
     return CreateTempBeside(file.OutFile, file.ReplacedName, file.TempPath);
 }
@@ -191,28 +191,28 @@ uint16_t CreateReplacement(FileConversion& file, const CountedString& inName,
 // A new file under a short name is created as itself (unnamed until its end where the system
 // allows), and a new long name through the temporary file, as a short-name system can give a
 // long name only by a rename. A name that is taken meanwhile is replaced as an existing one.
-uint16_t CreateNewFile(FileConversion& file, const CountedString& inName,
-                       const CountedString& outName) {
+DosAnswer CreateNewFile(FileConversion& file, const CountedString& inName,
+                        const CountedString& outName) {
     if (!IsShortName(outName)) return CreateReplacement(file, inName, outName, false);
     file.OutputIsNew = true;
-    uint16_t code = CreateUnnamedOutput(file.OutFile, outName);
-    if (code == 0) {
+    DosAnswer a = CreateUnnamedOutput(file.OutFile, outName);
+    if (!a.Failed()) {
         file.Unnamed = true;
-        return 0;
+        return a;
     }
-    if (code == kLfnNotOffered) code = CreateNewOutput(file.OutFile, outName);
-    if (code != kFileExists) return code;
+    if (a.Is(kLfnNotOffered)) a = CreateNewOutput(file.OutFile, outName);
+    if (!a.Is(kFileExists)) return a;
     return CreateReplacement(file, inName, outName, false);
 }
 
-uint16_t CreateTarget(FileConversion& file, const CountedString& inName,
-                      const CountedString& outName) {
+DosAnswer CreateTarget(FileConversion& file, const CountedString& inName,
+                       const CountedString& outName) {
     if (outName.Length == 0) {
         // Standard input appended to standard output would read its own output without end.
         // Nothing at all goes to that file, not even the messages held for it.
         if (DosHandlesSameFile(file.InFile.Handle, kStandardOutput)) {
             ReleaseStandardOutput();
-            return kAccessDenied;
+            return FailedWith(kAccessDenied);
         }
         return CreateOutput(file.OutFile, outName);
     }
@@ -220,25 +220,27 @@ uint16_t CreateTarget(FileConversion& file, const CountedString& inName,
     // spelling goes through the temporary file as an in-place conversion does. A device is
     // no file that could be replaced.
     if (IsInputFile(file.InFile, inName, outName)) {
-        if (IsDevice(file.InFile.Handle)) return kAccessDenied;
+        if (IsDevice(file.InFile.Handle)) return FailedWith(kAccessDenied);
         return CreateReplacement(file, inName, outName, true);
     }
     OutputKind kind = OutputKind::Missing;
-    if (const uint16_t code = ProbeOutput(file, outName, kind)) return code;
-    if (kind == OutputKind::Device) return 0;
+    const DosAnswer probed = ProbeOutput(file, outName, kind);
+    if (probed.Failed()) return probed;
+    if (kind == OutputKind::Device) return kDone;
     if (kind == OutputKind::Missing) return CreateNewFile(file, inName, outName);
     return CreateReplacement(file, inName, outName, false);
 }
 
 // The unnamed output gets its name: a new output its own (where that is taken meanwhile, it
 // replaces what holds it), a replacement the first free temporary name beside the file.
-uint16_t NameOutput(FileConversion& file, const CountedString& outName) {
+DosAnswer NameOutput(FileConversion& file, const CountedString& outName) {
     if (!file.UsingTemp) {
         const ZText z(outName);
         const DosAnswer a = DosNameUnnamed(file.OutFile.Handle, z, false);
-        if (!a.Is(kFileExists)) return a.Error();
+        if (!a.Is(kFileExists)) return a;
         file.UsingTemp = true;
-        if (const uint16_t code = FindReplacedName(file, outName)) return code;
+        const DosAnswer found = FindReplacedName(file, outName);
+        if (found.Failed()) return found;
     }
     return NameTempBeside(file.OutFile.Handle, file.ReplacedName, file.TempPath);
 }
@@ -296,12 +298,13 @@ void FinishCheck(const Settings& settings, RunCounts& counts, FileConversion& fi
 } // namespace
 
 void OpenFiles(FileConversion& file, const CountedString& inName, const CountedString& outName) {
-    file.ErrorCode = OpenInput(file.InFile, inName);
+    file.ErrorCode = OpenInput(file.InFile, inName).Error();
     if (file.ErrorCode != 0) {
-        // A long name that the plain open refuses is opened by its short alias.
+        // A long name that the plain open refuses is opened by its short alias (the name
+        // itself where it has none).
         CountedString shortName;
-        GetShortName(inName, shortName);
-        file.ErrorCode = OpenInput(file.InFile, shortName);
+        (void)GetShortName(inName, shortName);
+        file.ErrorCode = OpenInput(file.InFile, shortName).Error();
     }
     CountedString context;
     ContextFor(context, "Opening ", inName);
@@ -310,7 +313,7 @@ void OpenFiles(FileConversion& file, const CountedString& inName, const CountedS
 
     file.OutputIsNew = false;
     if (file.CheckOnly) return;
-    file.ErrorCode = CreateTarget(file, inName, outName);
+    file.ErrorCode = CreateTarget(file, inName, outName).Error();
     ContextFor(context, "Opening ", outName);
     ReportError(file, context);
 }
@@ -335,7 +338,7 @@ void CloseFiles(FileConversion& file, const CountedString& outName) {
     if (file.InputStamp.Valid)
         (void)DosSetFileTime(file.OutFile.Handle, file.InputStamp.Time, file.InputStamp.Date);
     if (file.Unnamed) {
-        file.ErrorCode = NameOutput(file, outName);
+        file.ErrorCode = NameOutput(file, outName).Error();
         CountedString context;
         ContextFor(context, "Opening ", outName);
         ReportError(file, context);
@@ -347,11 +350,11 @@ void CloseFiles(FileConversion& file, const CountedString& outName) {
         KeepOutput();
         return;
     }
-    const ReplaceResult result = ReplaceFile(file.TempPath, file.ReplacedName);
-    file.ErrorCode = FileError;
+    const ReplaceAnswer replaced = ReplaceFile(file.TempPath, file.ReplacedName);
+    file.ErrorCode = replaced.Error;
     // A replacement refused as a whole left the old file as it was, and the report's end
     // erases the converted copy. Where the old file was erased first, the copy is all there is.
-    if (result != ReplaceResult::Refused) KeepOutput();
+    if (replaced.Result != ReplaceResult::Refused) KeepOutput();
     CountedString context;
     Assign(context, "Renaming ");
     AppendString(context, file.TempPath);

@@ -23,7 +23,7 @@ struct FileConversion {
     // The output has no name yet (the system's unnamed file): it is named at its end.
     bool Unnamed;
     // The error for ReportError: 0 none, else a DOS error code of platform/dos_types.h (an
-    // open's or create's answer, or FileError after the final rename). The report ends the
+    // open's or create's answer, or the final rename's). The report ends the
     // program with this code as its exit code.
     uint16_t ErrorCode;
     FileStamp InputStamp;

@@ -56,33 +56,33 @@ bool SelectDriveOf(const CountedString& dir) {
 // alias: the plain request knows short names only, so a directory such as "Program Files" is
 // entered by its alias, as a long-named input is opened; else the walk would pass over every
 // long-named directory without a word.
-template <typename Change> uint16_t ChangeInto(const CountedString& dir, Change change) {
+template <typename Change> DosAnswer ChangeInto(const CountedString& dir, Change change) {
     const ZText z(dir);
     const DosAnswer a = change(z);
-    if (!a.Failed()) return 0;
+    if (!a.Failed()) return a;
     CountedString alias;
-    if (LfnShortPath(true, dir, alias) != 0 || Equal(alias, dir)) return a.Error();
-    return change(ZText(alias)).Failed() ? a.Error() : 0;
+    if (LfnShortPath(true, dir, alias).Failed() || Equal(alias, dir)) return a;
+    return change(ZText(alias)).Failed() ? a : kDone;
 }
 
 } // namespace
 
-uint16_t EnterDirectory(const CountedString& dir) {
+DosAnswer EnterDirectory(const CountedString& dir) {
     NoteDrive(DriveOf(dir));
-    if (!SelectDriveOf(dir)) return kInvalidDrive;
+    if (!SelectDriveOf(dir)) return FailedWith(kInvalidDrive);
     return ChangeInto(dir, [](const char* z) { return DosChangeDirectory(z); });
 }
 
-uint16_t EnterWalkLevel(const CountedString& dir) {
+DosAnswer EnterWalkLevel(const CountedString& dir) {
     NoteDrive(DriveOf(dir));
-    if (!SelectDriveOf(dir)) return kInvalidDrive;
+    if (!SelectDriveOf(dir)) return FailedWith(kInvalidDrive);
     return ChangeInto(dir, [](const char* z) { return DosEnterDirectory(z, false); });
 }
 
-uint16_t EnterFoundDirectory(const CountedString& name, const ShortCountedName& alias) {
+DosAnswer EnterFoundDirectory(const CountedString& name, const ShortCountedName& alias) {
     NoteDrive(DosCurrentDrive());
     const DosAnswer a = DosEnterDirectory(ZText(name), true);
-    if (!a.Failed() || alias.Length == 0) return a.Error();
+    if (!a.Failed() || alias.Length == 0) return a;
     // The plain request knows short names only: a long-named directory is entered by the alias
     // that the search gave for the same entry, a name in this very directory.
     char z[sizeof alias.Text + 1];
@@ -90,12 +90,12 @@ uint16_t EnterFoundDirectory(const CountedString& name, const ShortCountedName& 
     for (; i < alias.Length && i < sizeof alias.Text; ++i)
         z[i] = alias.Text[i];
     z[i] = 0;
-    return DosEnterDirectory(z, true).Failed() ? a.Error() : 0;
+    return DosEnterDirectory(z, true).Failed() ? a : kDone;
 }
 
-uint16_t LeaveWalkLevel(const CountedString& back) {
+DosAnswer LeaveWalkLevel(const CountedString& back) {
     NoteDrive(DriveOf(back));
-    if (!SelectDriveOf(back)) return kInvalidDrive;
+    if (!SelectDriveOf(back)) return FailedWith(kInvalidDrive);
     const ZText z(back);
-    return DosLeaveDirectory(z).Error();
+    return DosLeaveDirectory(z);
 }

@@ -40,7 +40,8 @@ void ProgramMain() {
         WalkDirectory(run, settings.WalkRoot);
     else
         ConvertSpec(run, settings.InName, settings.OutName);
-    if (const uint16_t code = EnterDirectory(settings.StartDir)) RunTimeError(code, kSiteDirectory);
+    const DosAnswer entered = EnterDirectory(settings.StartDir);
+    if (entered.Failed()) RunTimeError(entered.Error(), kSiteDirectory);
     // A check answers whether any file would change.
     if (settings.CheckOnly) EndProgram(counts.FilesChanged > 0 ? 1 : 0);
     if (!settings.Quiet && counts.FilesConverted > 1) {

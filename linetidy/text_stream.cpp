@@ -9,20 +9,20 @@
 
 namespace {
 
-// Binds s to the handle an open or create answered, or closes it: answers the error code.
-uint16_t Bind(TextStream& s, DosAnswer a, StreamMode mode) {
+// Binds s to the handle an open or create answered, or closes it where it failed.
+DosAnswer Bind(TextStream& s, DosAnswer a, StreamMode mode) {
     if (a.Failed()) {
         s.Mode = StreamMode::Closed;
-        return a.Error();
+        return a;
     }
     s.Handle = a.Value();
     s.Mode = mode;
-    return 0;
+    return kDone;
 }
 
 } // namespace
 
-uint16_t OpenInput(TextStream& s, const CountedString& name) {
+DosAnswer OpenInput(TextStream& s, const CountedString& name) {
     s.FillCount = 0;
     s.ReadIndex = 0;
     s.Ended = false;
@@ -34,13 +34,13 @@ uint16_t OpenInput(TextStream& s, const CountedString& name) {
     if (name.Length == 0) {
         s.Handle = kStandardInput;
         s.Mode = StreamMode::Input;
-        return 0;
+        return kDone;
     }
     const ZText z(name);
     return Bind(s, DosOpen(z, kOpenRead), StreamMode::Input);
 }
 
-uint16_t CreateOutput(TextStream& s, const CountedString& name) {
+DosAnswer CreateOutput(TextStream& s, const CountedString& name) {
     s.FillCount = 0;
     s.ReadIndex = 0;
     if (name.Length == 0) {
@@ -48,13 +48,13 @@ uint16_t CreateOutput(TextStream& s, const CountedString& name) {
         ReleaseStandardOutput();
         s.Handle = kStandardOutput;
         s.Mode = StreamMode::Output;
-        return 0;
+        return kDone;
     }
     const ZText z(name);
     return Bind(s, DosCreate(z, 0), StreamMode::Output);
 }
 
-uint16_t CreateNewOutput(TextStream& s, const CountedString& name) {
+DosAnswer CreateNewOutput(TextStream& s, const CountedString& name) {
     s.FillCount = 0;
     s.ReadIndex = 0;
     const ZText z(name);
@@ -65,7 +65,7 @@ uint16_t CreateNewOutput(TextStream& s, const CountedString& name) {
     return Bind(s, a, StreamMode::Output);
 }
 
-uint16_t CreateUnnamedOutput(TextStream& s, const CountedString& beside) {
+DosAnswer CreateUnnamedOutput(TextStream& s, const CountedString& beside) {
     s.FillCount = 0;
     s.ReadIndex = 0;
     const ZText z(beside);
@@ -149,7 +149,7 @@ void Diverge(TextStream& s) {
         s.ReadIndex = 0;
         return;
     }
-    d.Error = CreateTempBeside(s, *d.Target, *d.TempPath);
+    d.Error = CreateTempBeside(s, *d.Target, *d.TempPath).Error();
     if (d.Error != 0) {
         s.Mode = StreamMode::Discarding;
         s.ReadIndex = 0;
@@ -204,26 +204,26 @@ void FlushOutput(TextStream& s) {
     if (a.Count != count) RunTimeError(kDiskWriteError, kSiteWrite);
 }
 
-uint16_t CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path) {
+DosAnswer CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path) {
     path.Length = 0;
-    const uint16_t unnamed = CreateUnnamedOutput(s, target);
-    if (unnamed != kLfnNotOffered) return unnamed;
+    const DosAnswer unnamed = CreateUnnamedOutput(s, target);
+    if (!unnamed.Is(kLfnNotOffered)) return unnamed;
     for (uint16_t n = 0; n < kTempNames; ++n) {
-        if (!TempCandidate(target, n, path)) return kPathNotFound;
-        const uint16_t code = CreateNewOutput(s, path);
-        if (code != kFileExists) return code;
+        if (!TempCandidate(target, n, path)) return FailedWith(kPathNotFound);
+        const DosAnswer a = CreateNewOutput(s, path);
+        if (!a.Is(kFileExists)) return a;
     }
-    return kFileExists;
+    return FailedWith(kFileExists);
 }
 
-uint16_t NameTempBeside(uint16_t handle, const CountedString& target, CountedString& path) {
+DosAnswer NameTempBeside(uint16_t handle, const CountedString& target, CountedString& path) {
     for (uint16_t n = 0; n < kTempNames; ++n) {
-        if (!TempCandidate(target, n, path)) return kPathNotFound;
+        if (!TempCandidate(target, n, path)) return FailedWith(kPathNotFound);
         const ZText z(path);
         const DosAnswer a = DosNameUnnamed(handle, z, true);
-        if (!a.Is(kFileExists)) return a.Error();
+        if (!a.Is(kFileExists)) return a;
     }
-    return kFileExists;
+    return FailedWith(kFileExists);
 }
 
 void CloseOutput(TextStream& s) {

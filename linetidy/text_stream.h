@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/counted_string.h"
+#include "platform/dos_requests.h"
 // Each platform's block size and its block requests: the include path names the platform.
 #include "platform/stream_block.h"
 
@@ -51,27 +52,27 @@ struct DeferredOutput {
     uint16_t Error;
 };
 
-// Open and create answer 0, or the DOS error code of the refused request for the caller's
-// error report (the stream is then closed): they never stop the program themselves.
-[[nodiscard]] uint16_t OpenInput(TextStream& s, const CountedString& name);
-[[nodiscard]] uint16_t CreateOutput(TextStream& s, const CountedString& name);
+// Open and create answer done, or the refused request's answer for the caller's error report
+// (the stream is then closed): they never stop the program themselves.
+DosAnswer OpenInput(TextStream& s, const CountedString& name);
+DosAnswer CreateOutput(TextStream& s, const CountedString& name);
 // Creates a file only where nothing of that name exists (long-name create-new first, else the
-// DOS create-new request): 0 when it was created, else the code as above (kFileExists when
-// the name is taken). The file is held as unfinished: any end of the program before KeepOutput
-// erases it.
-[[nodiscard]] uint16_t CreateNewOutput(TextStream& s, const CountedString& name);
+// DOS create-new request): done when it was created, else the refusal as above (kFileExists
+// when the name is taken). The file is held as unfinished: any end of the program before
+// KeepOutput erases it.
+DosAnswer CreateNewOutput(TextStream& s, const CountedString& name);
 // Creates a file without a name in the directory of `beside`, held as unfinished as above:
-// 0, the code of the refusal, or kLfnNotOffered where the system has no unnamed files.
-[[nodiscard]] uint16_t CreateUnnamedOutput(TextStream& s, const CountedString& beside);
+// done, the refusal, or kLfnNotOffered where the system has no unnamed files.
+DosAnswer CreateUnnamedOutput(TextStream& s, const CountedString& beside);
 // The file the stream created is finished: it stays whatever ends the program from now on.
 void KeepOutput();
 // Creates the temporary file beside target as the stream s: unnamed where the system offers it
 // (path empty; NameTempBeside names it at the end), else under the first free name, given in
-// path. The file is held as unfinished. 0, or the code for the error report: 80 when every name
-// is taken, 3 when the path is too long.
-uint16_t CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path);
+// path. The file is held as unfinished. Done, or the code for the error report: 80 when every
+// name is taken, 3 when the path is too long.
+DosAnswer CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path);
 // Gives the unnamed file open on handle the first free temporary name beside target, in path.
-uint16_t NameTempBeside(uint16_t handle, const CountedString& target, CountedString& path);
+DosAnswer NameTempBeside(uint16_t handle, const CountedString& target, CountedString& path);
 // Makes s an output that compares its text with the input d.Twin and has no file until they
 // differ (d is filled by the caller and must outlive the file's conversion).
 void DeferOutput(TextStream& s, DeferredOutput& d);

@@ -4,7 +4,6 @@
 #include "common/runtime_error.h"
 #include "common/string_routines.h"
 #include "lfn/directory_search.h"
-#include "lfn/file_error.h"
 #include "lfn/file_operations.h"
 #include "linetidy/convert_file.h"
 #include "linetidy/directory_change.h"
@@ -147,12 +146,12 @@ bool IsLevelBelow(const WalkLevel& level) {
 }
 
 // Goes on with the search of level depth, whose level below has been walked and left.
-void ResumeSearch(uint8_t depth) {
+DosAnswer ResumeSearch(uint8_t depth) {
     const WalkLevel& level = Levels[depth];
     if (level.Resume) {
-        FindFirstDirectory(AllEntries, kFilesAndDirectories, Entry, ShortEntry);
-        while (FileError == 0 && !IsLevelBelow(level))
-            FindNextEntry(Entry, ShortEntry);
+        DosAnswer found = FindFirstDirectory(AllEntries, kFilesAndDirectories, Entry, ShortEntry);
+        while (!found.Failed() && !IsLevelBelow(level))
+            found = FindNextEntry(Entry, ShortEntry);
     } else {
         for (uint8_t i = 0; i < kDtaStateSize; ++i)
             ShortEntry.SearchState[i] = level.SearchState[i];
@@ -160,7 +159,7 @@ void ResumeSearch(uint8_t depth) {
         Entry.SearchHandle[1] = level.SearchHandle[1];
     }
     WalkNames.Length = level.NameEnd;
-    FindNextEntry(Entry, ShortEntry);
+    return FindNextEntry(Entry, ShortEntry);
 }
 
 // Enters the directory that the search of level depth delivered, and converts it: false when
@@ -171,7 +170,7 @@ bool EnterLevel(const ConverterRun& run, uint8_t depth) {
     const uint16_t pathLength = Levels[depth].PathLength;
     if (pathLength + 1u + dir.Length > PathRoom || depth + 1u >= kWalkLevels) PathTooLong(run, dir);
     CheckStackRoom(run.Options.StartDir);
-    if (EnterFoundDirectory(dir, Entry.ShortName) != 0) return false;
+    if (EnterFoundDirectory(dir, Entry.ShortName).Failed()) return false;
     WalkLevel& below = Levels[depth + 1];
     Append(WalkNames, '\\');
     AppendString(WalkNames, dir);
@@ -189,18 +188,19 @@ void WalkBelow(const ConverterRun& run, uint16_t pathLength) {
     WalkNames.Length = 0;
     Levels[0].PathLength = static_cast<uint8_t>(pathLength);
     Levels[0].NameEnd = 0;
-    FindFirstDirectory(AllEntries, kFilesAndDirectories, Entry, ShortEntry);
+    DosAnswer found = FindFirstDirectory(AllEntries, kFilesAndDirectories, Entry, ShortEntry);
     for (;;) {
-        if (FileError != 0) {
+        if (found.Failed()) {
             EndSearch(Entry);
             if (depth == 0) return;
-            if (const uint16_t code = LeaveWalkLevel(LevelBack)) RunTimeError(code, kSiteDirectory);
-            ResumeSearch(--depth);
+            const DosAnswer left = LeaveWalkLevel(LevelBack);
+            if (left.Failed()) RunTimeError(left.Error(), kSiteDirectory);
+            found = ResumeSearch(--depth);
         } else if (IsDirectoryEntry(Entry) && EnterLevel(run, depth)) {
             ++depth;
-            FindFirstDirectory(AllEntries, kFilesAndDirectories, Entry, ShortEntry);
+            found = FindFirstDirectory(AllEntries, kFilesAndDirectories, Entry, ShortEntry);
         } else {
-            FindNextEntry(Entry, ShortEntry);
+            found = FindNextEntry(Entry, ShortEntry);
         }
     }
 }
@@ -241,8 +241,8 @@ void ConvertSpec(const ConverterRun& run, const CountedString& inName,
     DirectoryPart(inName, dir);
     FindRecord record;
     ShortSearchRecord shortRecord;
-    FindFirstEntry(inName, kFilesOnly, record, shortRecord);
-    while (FileError == 0) {
+    for (DosAnswer found = FindFirstEntry(inName, kFilesOnly, record, shortRecord); !found.Failed();
+         found = FindNextEntry(record, shortRecord)) {
         // The program's own temporary files are no text to convert: one left by an interrupted
         // run may be the only copy of a file, and another run may be writing one.
         if (!IsDirectoryEntry(record) && !IsTempName(record.LongName)) {
@@ -252,7 +252,6 @@ void ConvertSpec(const ConverterRun& run, const CountedString& inName,
             run.File.FoundBySearch = true;
             ConvertFile(run.Options, run.Counts, run.File, name, name);
         }
-        FindNextEntry(record, shortRecord);
     }
     EndSearch(record);
 }
@@ -271,8 +270,9 @@ void WalkDirectory(const ConverterRun& run, const CountedString& dir) {
         return;
     }
     SaveCurrentDirectory(FirstLevelBack);
-    if (EnterWalkLevel(EnteredAsWritten(start) ? start : dir) != 0) return;
+    if (EnterWalkLevel(EnteredAsWritten(start) ? start : dir).Failed()) return;
     NoteWalkBase(run);
     WalkBelow(run, ConvertHere(run, 0));
-    if (const uint16_t code = LeaveWalkLevel(FirstLevelBack)) RunTimeError(code, kSiteDirectory);
+    const DosAnswer left = LeaveWalkLevel(FirstLevelBack);
+    if (left.Failed()) RunTimeError(left.Error(), kSiteDirectory);
 }

@@ -23,6 +23,17 @@ struct [[nodiscard]] DosAnswer {
     constexpr bool Is(uint16_t code) const { return Carry && Ax == code; }
 };
 
+// The answers that the layers above build themselves, in the same form: every operation there
+// that can fail answers a DosAnswer too, so that one convention holds from the system up.
+constexpr DosAnswer kDone{false, 0};
+constexpr DosAnswer FailedWith(uint16_t code) {
+    return DosAnswer{true, code};
+}
+// 0 done, else the DOS error code: the form in which an answer is kept or reported.
+constexpr DosAnswer AnswerOf(uint16_t code) {
+    return DosAnswer{code != 0, code};
+}
+
 // File handles. Names are NUL-terminated DOS paths (either slash is accepted by the host).
 DosAnswer DosOpen(const char* name, uint8_t mode);          // AH=3Dh
 DosAnswer DosCreate(const char* name, uint16_t attributes); // AH=3Ch

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "lfn/directory_search.h"
-#include "lfn/file_error.h"
 #include "platform/find_layout.h"
 #include "platform/host/host_answers.h"
 #include "platform/host/host_wildcard_match.h"
 
 namespace {
+
+// The answer of the last operation or search call made by a test.
+uint16_t Outcome = 0;
 
 struct MatchCase {
     const char* pattern;
@@ -194,10 +196,10 @@ TEST_F(HostSearchTest, SearchesThroughTheServicesFallBackWhenLongNamesAreOff) {
     FindRecord record;
     ShortSearchRecord shortRecord;
     std::vector<std::string> names;
-    FindFirstEntry(pattern, 0, record, shortRecord);
-    while (FileError == 0) {
+    Outcome = FindFirstEntry(pattern, 0, record, shortRecord).Error();
+    while (Outcome == 0) {
         names.emplace_back(record.LongName.Text, record.LongName.Length);
-        FindNextEntry(record, shortRecord);
+        Outcome = FindNextEntry(record, shortRecord).Error();
     }
     if (HostLongNamesOffered())
         EXPECT_EQ(names, (Names{"B.TXT", "Long file name.txt", "a.txt"}));

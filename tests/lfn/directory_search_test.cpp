@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "lfn/directory_search.h"
-#include "lfn/file_error.h"
 #include "tests/support/dos_volume.h"
 
 namespace {
+
+// The answer of the last operation or search call made by a test.
+uint16_t Outcome = 0;
 
 std::string Str(const CountedString& s) {
     return std::string(s.Text, s.Length);
@@ -25,7 +27,7 @@ CountedString Counted(const std::string& text) {
     return s;
 }
 
-// Every name a search delivers, until its first nonzero FileError; that code is kept.
+// Every name a search delivers, until its first failure; that code is kept.
 struct SearchRun {
     std::vector<std::string> Names;
     uint16_t EndCode = 0;
@@ -34,12 +36,12 @@ struct SearchRun {
 SearchRun Collect(const std::string& pattern, uint8_t mask, FindRecord& record,
                   ShortSearchRecord& shortRecord) {
     SearchRun run;
-    FindFirstEntry(Counted(pattern), mask, record, shortRecord);
-    while (FileError == 0) {
+    Outcome = FindFirstEntry(Counted(pattern), mask, record, shortRecord).Error();
+    while (Outcome == 0) {
         run.Names.push_back(Str(record.LongName));
-        FindNextEntry(record, shortRecord);
+        Outcome = FindNextEntry(record, shortRecord).Error();
     }
-    run.EndCode = FileError;
+    run.EndCode = Outcome;
     return run;
 }
 
@@ -55,14 +57,14 @@ class SearchTest : public ::testing::Test {
 
 TEST_F(SearchTest, LongNamesComeBackAsCountedStringsWithTheirHandle) {
     Volume& v = Mount(Volume().File("A.TXT").File("Long Name.text", "", 0x21));
-    FindFirstEntry(Counted("*.*"), 0x10, record, shortRecord);
-    ASSERT_EQ(FileError, 0);
+    Outcome = FindFirstEntry(Counted("*.*"), 0x10, record, shortRecord).Error();
+    ASSERT_EQ(Outcome, 0);
     EXPECT_EQ(Str(record.LongName), "A.TXT");
     EXPECT_EQ(Str(record.ShortName), "");
     EXPECT_EQ(SearchHandleOf(record), 1);
     EXPECT_EQ(ReadLe16(record.NameFlags), kFirstNameFlags);
-    FindNextEntry(record, shortRecord);
-    ASSERT_EQ(FileError, 0);
+    Outcome = FindNextEntry(record, shortRecord).Error();
+    ASSERT_EQ(Outcome, 0);
     EXPECT_EQ(Str(record.LongName), "Long Name.text");
     EXPECT_EQ(Str(record.ShortName), "LONGNA~1.TEX");
     EXPECT_EQ(record.Attributes[0], 0x21);
@@ -81,8 +83,8 @@ TEST_F(SearchTest, AnEndedLongSearchIsClosedAtOnceAndStaysEnded) {
     EXPECT_EQ(v.Log().back(), "71A1 1");
     EXPECT_EQ(v.OpenSearches(), 0);
     EXPECT_EQ(SearchHandleOf(record), kSearchEnded);
-    FindNextEntry(record, shortRecord);
-    EXPECT_EQ(FileError, 18);
+    Outcome = FindNextEntry(record, shortRecord).Error();
+    EXPECT_EQ(Outcome, 18);
     EndSearch(record);
     EXPECT_EQ(v.Asked(Op::LfnFindClose), 1);
     EXPECT_EQ(v.Asked(Op::FindNext), 0);
@@ -90,11 +92,9 @@ TEST_F(SearchTest, AnEndedLongSearchIsClosedAtOnceAndStaysEnded) {
 
 TEST_F(SearchTest, ASearchLeftBeforeItsEndIsClosedByEndSearch) {
     Volume& v = Mount(Volume().File("A.TXT").File("B.TXT"));
-    FindFirstEntry(Counted("*.TXT"), 0x00, record, shortRecord);
-    ASSERT_EQ(FileError, 0);
-    FileError = 77;
+    Outcome = FindFirstEntry(Counted("*.TXT"), 0x00, record, shortRecord).Error();
+    ASSERT_EQ(Outcome, 0);
     EndSearch(record);
-    EXPECT_EQ(FileError, 77);
     EXPECT_EQ(v.Log().back(), "71A1 1");
     EXPECT_EQ(v.OpenSearches(), 0);
     EndSearch(record);
@@ -118,8 +118,8 @@ TEST_F(SearchTest, WithoutLongNamesTheShortSearchRuns) {
                           .Stamp("C:\\DOCS\\README.TXT", 0x1234, 0x5678)
                           .Dir("C:\\DOCS\\SUB")
                           .File("C:\\DOCS\\HIDDEN.TXT", "", kAttrHidden));
-    FindFirstEntry(Counted("C:\\DOCS\\*.*"), 0x10, record, shortRecord);
-    ASSERT_EQ(FileError, 0);
+    Outcome = FindFirstEntry(Counted("C:\\DOCS\\*.*"), 0x10, record, shortRecord).Error();
+    ASSERT_EQ(Outcome, 0);
     EXPECT_EQ(v.Asked(Op::LfnFindFirst), 1);
     EXPECT_EQ(v.Asked(Op::FindFirst), 1);
     EXPECT_EQ(v.Log(), (std::vector<std::string>{"4E 16 C:\\DOCS\\*.*"}));
@@ -127,10 +127,10 @@ TEST_F(SearchTest, WithoutLongNamesTheShortSearchRuns) {
     EXPECT_EQ(SearchHandleOf(record), 0);
     EXPECT_EQ(ReadLe16(record.NameFlags), 0);
     EXPECT_EQ(Str(record.LongName), ".");
-    FindNextEntry(record, shortRecord);
+    Outcome = FindNextEntry(record, shortRecord).Error();
     EXPECT_EQ(Str(record.LongName), "..");
-    FindNextEntry(record, shortRecord);
-    ASSERT_EQ(FileError, 0);
+    Outcome = FindNextEntry(record, shortRecord).Error();
+    ASSERT_EQ(Outcome, 0);
     EXPECT_EQ(Str(record.LongName), "README.TXT");
     EXPECT_EQ(Str(record.ShortName), "README.TXT");
     EXPECT_EQ(ReadLe32(record.Attributes), 0x21u);
@@ -142,14 +142,14 @@ TEST_F(SearchTest, WithoutLongNamesTheShortSearchRuns) {
     EXPECT_EQ(ReadLe32(record.SizeHigh), 0u);
     EXPECT_EQ(shortRecord.Name[0], 10);
 
-    FindNextEntry(record, shortRecord);
-    ASSERT_EQ(FileError, 0);
+    Outcome = FindNextEntry(record, shortRecord).Error();
+    ASSERT_EQ(Outcome, 0);
     EXPECT_EQ(Str(record.LongName), "SUB");
     EXPECT_TRUE(IsDirectoryEntry(record));
     EXPECT_EQ(v.Asked(Op::FindNext), 3);
     // The hidden file is not asked for.
-    FindNextEntry(record, shortRecord);
-    EXPECT_EQ(FileError, 18);
+    Outcome = FindNextEntry(record, shortRecord).Error();
+    EXPECT_EQ(Outcome, 18);
     // The transfer area is set before every short request.
     EXPECT_EQ(v.TransferAreaSets(), 5);
     EXPECT_EQ(v.Asked(Op::LfnFindClose), 0);
@@ -219,9 +219,9 @@ const CodeCase kCodes[] = {
 TEST_F(SearchTest, OnlyLargeCodesOfTheLongSearchFallBack) {
     for (const CodeCase& c : kCodes) {
         Volume& v = Mount(Volume().File("A.TXT").FailOn(Op::LfnFindFirst, "*.TXT", c.longCode));
-        FindFirstEntry(Counted("*.TXT"), 0, record, shortRecord);
+        Outcome = FindFirstEntry(Counted("*.TXT"), 0, record, shortRecord).Error();
         EXPECT_EQ(v.Asked(Op::FindFirst), c.retried ? 1 : 0) << c.name;
-        EXPECT_EQ(FileError, c.retried ? 0 : c.longCode) << c.name;
+        EXPECT_EQ(Outcome, c.retried ? 0 : c.longCode) << c.name;
         if (!c.retried) {
             // Nothing was opened, so nothing is given back.
             EndSearch(record);
@@ -243,8 +243,8 @@ TEST_F(SearchTest, AShortSearchThatFindsNothingKeepsItsCode) {
     for (const auto& c : cases) {
         Volume& v = Mount(Volume().LongNames(false).File("A.BAK"));
         if (c.faulted) v.File("A.TXT").FailOn(Op::FindFirst, c.pattern, 2);
-        FindFirstEntry(Counted(c.pattern), 0, record, shortRecord);
-        EXPECT_EQ(FileError, c.code) << c.pattern;
+        Outcome = FindFirstEntry(Counted(c.pattern), 0, record, shortRecord).Error();
+        EXPECT_EQ(Outcome, c.code) << c.pattern;
         EXPECT_EQ(SearchHandleOf(record), 0) << c.pattern;
     }
 }
@@ -254,7 +254,7 @@ TEST_F(SearchTest, TheShortPatternIsCutAt79CharactersAndTheLongOneIsNot) {
     const std::string pattern = std::string(90, 'D') + "/*.TXT";
     Volume& v =
         Mount(Volume().Dir(std::string(90, 'D')).FailOn(Op::LfnFindFirst, pattern, kLfnNotOffered));
-    FindFirstEntry(Counted(pattern), 0, record, shortRecord);
+    Outcome = FindFirstEntry(Counted(pattern), 0, record, shortRecord).Error();
     EXPECT_EQ(v.Log(),
               (std::vector<std::string>{"714E " + pattern, "4E 0 " + pattern.substr(0, 79)}));
 }
@@ -266,17 +266,17 @@ TEST_F(SearchTest, A255ByteLongNameComesBackWholeAndALongerOneIsCut) {
               .Entry("C:\\", n255, "LLLLLL~1")
               .Entry("C:\\", n259, "MMMMMM~1")
               .Entry("C:\\", "", "EMPTY"));
-    FindFirstEntry(Counted("*"), 0, record, shortRecord);
+    Outcome = FindFirstEntry(Counted("*"), 0, record, shortRecord).Error();
     EXPECT_EQ(Str(record.LongName), n255);
-    FindNextEntry(record, shortRecord);
+    Outcome = FindNextEntry(record, shortRecord).Error();
     EXPECT_EQ(Str(record.LongName), std::string(255, 'M'));
-    FindNextEntry(record, shortRecord);
+    Outcome = FindNextEntry(record, shortRecord).Error();
     EXPECT_EQ(record.LongName.Length, 0);
 }
 
 TEST_F(SearchTest, AShortNameFieldOfThirteenBytesIsKept) {
     Mount(Volume().Entry("C:\\", "x", "ABCDEFGH.IJKL"));
-    FindFirstEntry(Counted("*"), 0, record, shortRecord);
+    Outcome = FindFirstEntry(Counted("*"), 0, record, shortRecord).Error();
     EXPECT_EQ(Str(record.ShortName), "ABCDEFGH.IJKL");
 }
 

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "lfn/file_error.h"
 #include "lfn/file_operations.h"
 #include "tests/support/counted_text.h"
 #include "tests/support/dos_volume.h"
 
 namespace {
+
+// The answer of the last operation or search call made by a test.
+uint16_t Outcome = 0;
 
 TEST(FileOperations, IsShortNameLooksAtTheLastComponentOnly) {
     const std::pair<const char*, bool> cases[] = {
@@ -54,8 +56,8 @@ TEST(FileOperations, EraseClearsReadOnlyAndTriesAgain) {
     };
     for (const Case& c : cases) {
         Volume& v = Mount(Volume().LongNames(c.longNames).File("SUB\\A.TXT", "a", 0x21));
-        EraseFile(Counted("SUB/A.TXT"));
-        EXPECT_EQ(FileError, 0) << c.name;
+        Outcome = EraseFile(Counted("SUB/A.TXT")).Error();
+        EXPECT_EQ(Outcome, 0) << c.name;
         EXPECT_FALSE(v.Exists("SUB\\A.TXT")) << c.name;
         EXPECT_EQ(v.Log(), c.calls) << c.name;
     }
@@ -63,9 +65,9 @@ TEST(FileOperations, EraseClearsReadOnlyAndTriesAgain) {
 
 TEST(FileOperations, EraseOfAMissingFileReportsNotFound) {
     Volume& v = Mount(Volume().File("GONE.BAK"));
-    EraseFile(Counted("GONE.TXT"));
+    Outcome = EraseFile(Counted("GONE.TXT")).Error();
     // Not found under long names: there is nothing to erase, and no other name is tried.
-    EXPECT_EQ(FileError, 2);
+    EXPECT_EQ(Outcome, 2);
     EXPECT_EQ(v.Log(), (std::vector<std::string>{"7141 GONE.TXT"}));
 }
 
@@ -86,8 +88,8 @@ TEST(FileOperations, RenameRetriesAReadOnlyFileAndPutsItsAttributesBack) {
         Volume& v = Mount(Volume()
                               .File("OLD.TXT", "old", static_cast<uint8_t>(c.attributes))
                               .FailOn(Op::LfnRename, "OLD.TXT", 5, c.denials));
-        RenameFile(Counted("OLD.TXT"), Counted("NEW.TXT"));
-        EXPECT_EQ(FileError, c.error) << c.name;
+        Outcome = RenameFile(Counted("OLD.TXT"), Counted("NEW.TXT")).Error();
+        EXPECT_EQ(Outcome, c.error) << c.name;
         ASSERT_TRUE(v.Exists(c.bearer)) << c.name;
         EXPECT_EQ(v.Attributes(c.bearer), c.attributes) << c.name;
         EXPECT_EQ(v.Bytes(c.bearer), "old") << c.name;
@@ -109,8 +111,8 @@ TEST(FileOperations, RenameFallsBackToTheShortRequestUnlessDenied) {
     for (const Case& c : cases) {
         Volume& v = Mount(Volume().LongNames(c.longNames).File("A\\$TEMP.$$$", "text"));
         if (c.longAnswer != 0) v.FailOn(Op::LfnRename, "A\\$TEMP.$$$", c.longAnswer);
-        RenameFile(Counted("A/$TEMP.$$$"), Counted("A/B.TXT"));
-        EXPECT_EQ(FileError, 0);
+        Outcome = RenameFile(Counted("A/$TEMP.$$$"), Counted("A/B.TXT")).Error();
+        EXPECT_EQ(Outcome, 0);
         EXPECT_EQ(v.Log(), c.calls);
         EXPECT_EQ(v.Bytes("A\\B.TXT"), "text");
         EXPECT_FALSE(v.Exists("A\\$TEMP.$$$"));
@@ -148,7 +150,6 @@ TEST(FileOperations, CurrentDirPrefersTheLongPath) {
         CountedString dir;
         CurrentDir(dir);
         EXPECT_EQ(Text(dir), c.expected) << c.name;
-        EXPECT_EQ(FileError, 0) << c.name;
     }
 }
 
@@ -176,9 +177,9 @@ TEST(FileOperations, ShortNameOrThePathUnchanged) {
         const std::string alias = v.ShortPath(input);
         ASSERT_EQ(alias.size(), c.length) << c.name;
         CountedString result;
-        GetShortName(Counted(input), result);
+        Outcome = GetShortName(Counted(input), result).Error();
         EXPECT_EQ(Text(result), c.shortened ? alias : input) << c.name;
-        EXPECT_EQ(FileError, c.error) << c.name;
+        EXPECT_EQ(Outcome, c.error) << c.name;
         if (c.longNames) {
             // The request asks for the short form and keeps a substituted drive's letter.
             EXPECT_EQ(v.Log().back(), "7160 1 128 " + input);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "lfn/file_error.h"
 #include "lfn/file_operations.h"
 #include "linetidy/temp_file.h"
 #include "linetidy/text_stream.h"
@@ -15,6 +14,9 @@
 #include "tests/support/dos_volume.h"
 
 namespace {
+
+// The answer of the last operation or search call made by a test.
+uint16_t Outcome = 0;
 
 using Calls = std::vector<std::string>;
 
@@ -72,7 +74,8 @@ TEST(Replacing, TemporaryFileIsTheFirstFreeNameBesideTheTarget) {
             v.File(t, "left");
         TextStream s{};
         CountedString path;
-        EXPECT_EQ(CreateTempBeside(s, Counted("C:\\WEB\\index page.html"), path), c.code) << c.name;
+        EXPECT_EQ(CreateTempBeside(s, Counted("C:\\WEB\\index page.html"), path).Error(), c.code)
+            << c.name;
         EXPECT_EQ(Text(path), c.path) << c.name;
         EXPECT_EQ(v.Log(), c.calls) << c.name;
         EXPECT_EQ(s.Mode, StreamMode::Output) << c.name;
@@ -92,23 +95,23 @@ TEST(Replacing, TemporaryFileFailures) {
         ASSERT_TRUE(TempCandidate(Counted("A.TXT"), n, path));
         v.File(Text(path), "left");
     }
-    EXPECT_EQ(CreateTempBeside(s, Counted("A.TXT"), path), 80);
+    EXPECT_EQ(CreateTempBeside(s, Counted("A.TXT"), path).Error(), 80);
     EXPECT_EQ(v.Log().size(), 1000u);
     EXPECT_EQ(v.Log()[10], "716C 16 $TEMP10.$$$");
     EXPECT_EQ(v.Log().back(), "716C 16 $TEMP999.$$$");
     EXPECT_EQ(v.Bytes("$TEMP999.$$$"), "left");
     // Any other answer is the answer: here the directory is missing.
     Volume& w = Mount(Volume());
-    EXPECT_EQ(CreateTempBeside(s, Counted("NODIR\\A.TXT"), path), 3);
+    EXPECT_EQ(CreateTempBeside(s, Counted("NODIR\\A.TXT"), path).Error(), 3);
     EXPECT_EQ(w.Log(), (Calls{"716C 16 NODIR\\$TEMP.$$$"}));
     Mount(Volume().Dir("FULL")).FailOn(Op::LfnOpenCreate, "FULL\\$TEMP.$$$", kDiskFull);
-    EXPECT_EQ(CreateTempBeside(s, Counted("FULL\\A.TXT"), path), kDiskFull);
+    EXPECT_EQ(CreateTempBeside(s, Counted("FULL\\A.TXT"), path).Error(), kDiskFull);
     EXPECT_EQ(Mounted().Log(), (Calls{"716C 16 FULL\\$TEMP.$$$"}));
     EXPECT_TRUE(Mounted().Names("FULL").empty());
     // A directory too long for the name beside it: 3, and nothing is asked.
     Mount(Volume());
     const std::string dir = "C:\\" + std::string(243, 'd') + "\\";
-    EXPECT_EQ(CreateTempBeside(s, Counted((dir + "A").c_str()), path), 3);
+    EXPECT_EQ(CreateTempBeside(s, Counted((dir + "A").c_str()), path).Error(), 3);
     EXPECT_TRUE(Mounted().Log().empty());
     const std::string fits = "C:\\" + std::string(242, 'd') + "\\A";
     EXPECT_TRUE(TempCandidate(Counted(fits), 0, path));
@@ -130,7 +133,8 @@ TEST(Replacing, ByEraseAndRenameTheFileKeepsItsOwnName) {
     for (const Case& c : cases) {
         Volume& v =
             Mount(Volume().File("D\\LongAliasTarget.text", "old").File("D\\$TEMP.$$$", "new"));
-        EXPECT_EQ(ReplaceFile(Counted("D/$TEMP.$$$"), Counted(c.typed)), ReplaceResult::Replaced)
+        EXPECT_EQ(ReplaceFile(Counted("D/$TEMP.$$$"), Counted(c.typed)).Result,
+                  ReplaceResult::Replaced)
             << c.typed;
         EXPECT_EQ(v.Names("D"), (std::vector<std::string>{"LongAliasTarget.text"})) << c.typed;
         EXPECT_EQ(v.Bytes("D\\LongAliasTarget.text"), "new") << c.typed;
@@ -140,7 +144,8 @@ TEST(Replacing, ByEraseAndRenameTheFileKeepsItsOwnName) {
     // Without long names the name is the one written.
     Volume& v =
         Mount(Volume().LongNames(false).File("D\\A.TXT", "old").File("D\\$TEMP.$$$", "new"));
-    EXPECT_EQ(ReplaceFile(Counted("D/$TEMP.$$$"), Counted("D/a.txt")), ReplaceResult::Replaced);
+    EXPECT_EQ(ReplaceFile(Counted("D/$TEMP.$$$"), Counted("D/a.txt")).Result,
+              ReplaceResult::Replaced);
     EXPECT_EQ(v.Names("D"), (std::vector<std::string>{"A.TXT"}));
 }
 
@@ -198,8 +203,9 @@ TEST(Replacing, InOneStepOrByEraseAndRename) {
             v.FailOn(Op::LfnRename, "D\\$TEMP.$$$", c.rename);
             v.FailOn(Op::Rename, "D\\$TEMP.$$$", c.rename);
         }
-        EXPECT_EQ(ReplaceFile(Counted("D/$TEMP.$$$"), Counted("D/A.TXT")), c.result) << c.name;
-        EXPECT_EQ(FileError, c.error) << c.name;
+        const ReplaceAnswer replaced = ReplaceFile(Counted("D/$TEMP.$$$"), Counted("D/A.TXT"));
+        EXPECT_EQ(replaced.Result, c.result) << c.name;
+        EXPECT_EQ(replaced.Error, c.error) << c.name;
         EXPECT_EQ(v.Log(), c.calls) << c.name;
         std::vector<std::string> after = v.Names("D");
         std::sort(after.begin(), after.end());
@@ -256,8 +262,8 @@ TEST(Replacing, EraseFallbackNeverCutsAPath) {
         Volume& v = Mount(Volume().File(c.path).File(c.path.substr(0, 79)));
         v.LongNames(c.longNames);
         if (c.longDelete != 0) v.FailOn(Op::LfnDelete, c.path, c.longDelete);
-        EraseFile(Counted(c.path.c_str()));
-        EXPECT_EQ(FileError, c.error) << c.name;
+        Outcome = EraseFile(Counted(c.path.c_str())).Error();
+        EXPECT_EQ(Outcome, c.error) << c.name;
         EXPECT_EQ(v.Log(), c.calls) << c.name;
         EXPECT_EQ(v.Exists(c.path), !c.erased) << c.name;
         if (c.path.size() > 79) {

@@ -58,7 +58,7 @@ TEST_P(EnterDirectoryTest, Enters) {
     Volume& v = Mount(Volume().LongNames(c.LongNames).Dir("SUBDIR").Dir("Another Folder"));
     if (*c.Refused != 0) v.FailOn(Op::ChangeDirectory, c.Refused, 5);
     const std::string name = c.Calls.front().substr(3);
-    EXPECT_EQ(EnterDirectory(Counted(name)), c.Result);
+    EXPECT_EQ(EnterDirectory(Counted(name)).Error(), c.Result);
     EXPECT_EQ(v.Log(), c.Calls);
     char current[64];
     ASSERT_FALSE(DosCurrentDirectory(0, current).Carry);
