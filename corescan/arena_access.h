@@ -29,8 +29,8 @@ class ArenaAccess {
     virtual FarPointer GetListOfLists() = 0;
     // INT 21h AX=5802h: AL, carry not tested.
     virtual uint8_t GetUmbLinkState() = 0;
-    // INT 21h AX=5803h with BX = link: 0, or the DOS error code.
-    virtual uint16_t SetUmbLinkState(uint16_t link) = 0;
+    // INT 21h AX=5803h with BX = link.
+    virtual DosAnswer SetUmbLinkState(uint16_t link) = 0;
     // INT 12h: kilobytes × 64, in 16 bits: the paragraph just above conventional memory.
     virtual uint16_t ConventionalTop() = 0;
     // Finds the XMS driver's entry (DOS 3 or later, INT 2Fh AX=4300h and 4310h).

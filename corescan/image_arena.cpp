@@ -52,12 +52,12 @@ uint8_t ImageArena::GetUmbLinkState() {
     return Answers.UmbLink;
 }
 
-uint16_t ImageArena::SetUmbLinkState(uint16_t link) {
-    if (!Answers.HasUmbLinkMcb) return 1;
+DosAnswer ImageArena::SetUmbLinkState(uint16_t link) {
+    if (!Answers.HasUmbLinkMcb) return FailedWith(1);
     // DOS links upper memory by turning the last conventional MCB from 'Z' into 'M'.
     WriteByte(Answers.UmbLinkMcb, kMcbSignature, link != 0 ? kMcbMiddle : kMcbLast);
     Answers.UmbLink = link != 0 ? 1 : 0;
-    return 0;
+    return kDone;
 }
 
 uint16_t ImageArena::ConventionalTop() {

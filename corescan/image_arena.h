@@ -38,7 +38,7 @@ class ImageArena : public ArenaAccess {
     void WriteWord(uint16_t segment, uint16_t offset, uint16_t value) override;
     FarPointer GetListOfLists() override;
     uint8_t GetUmbLinkState() override;
-    uint16_t SetUmbLinkState(uint16_t link) override;
+    DosAnswer SetUmbLinkState(uint16_t link) override;
     uint16_t ConventionalTop() override;
     void XmsDetect() override;
     bool XmsPresent() override;

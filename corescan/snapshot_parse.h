@@ -33,8 +33,8 @@ struct SnapshotLayout {
 };
 
 // True when the bytes are a valid snapshot; otherwise the problem says what is wrong.
-bool ParseSnapshot(const uint8_t* bytes, uint32_t length, SnapshotLayout& layout,
-                   SnapshotProblem& problem);
+[[nodiscard]] bool ParseSnapshot(const uint8_t* bytes, uint32_t length, SnapshotLayout& layout,
+                                 SnapshotProblem& problem);
 // One line of text for the problem, without a line end.
 void DescribeSnapshotProblem(const SnapshotProblem& problem, CountedString& text);
 

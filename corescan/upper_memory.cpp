@@ -79,7 +79,7 @@ uint16_t FindUpperStart() {
     uint16_t u = 0;
     if (arena.GetUmbLinkState() != 0) {
         u = FindLinkedUpperStart(first);
-    } else if (arena.SetUmbLinkState(1) == 0) {
+    } else if (!arena.SetUmbLinkState(1).Failed()) {
         u = FindLinkedUpperStart(first);
         (void)arena.SetUmbLinkState(0); // left unlinked, as it was found
     }

@@ -33,11 +33,10 @@ uint8_t LiveArena::GetUmbLinkState() {
     return static_cast<uint8_t>(r.Ax);
 }
 
-uint16_t LiveArena::SetUmbLinkState(uint16_t link) {
+DosAnswer LiveArena::SetUmbLinkState(uint16_t link) {
     DosRegisters r = Request(0x5803);
     r.Bx = link;
-    const DosAnswer answer = Int21(r);
-    return answer.Error();
+    return Int21(r);
 }
 
 uint16_t LiveArena::ConventionalTop() {

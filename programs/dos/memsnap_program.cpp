@@ -85,7 +85,7 @@ void ProgramMain() {
     const uint16_t linkMcb = LastConventionalMcb(arena, top);
     if (link != 0) {
         hasLinkMcb = true;
-    } else if (arena.SetUmbLinkState(1) == 0) {
+    } else if (!arena.SetUmbLinkState(1).Failed()) {
         hasLinkMcb = true;
         (void)arena.SetUmbLinkState(0);
     }

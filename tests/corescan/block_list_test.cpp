@@ -84,9 +84,9 @@ TEST(UpperMemoryThroughDosLink, FirstMcbAboveConventionalCountsWhateverItsSignat
     m.SetUmbLinkMcb(0x9FFF);
     m.WriteMcb(0xC800, 'X', 0x0008, 0x0010);
     TestMachine machine(m);
-    ASSERT_EQ(machine.arena().SetUmbLinkState(1), 0);
+    ASSERT_EQ(machine.arena().SetUmbLinkState(1).Error(), 0);
     EXPECT_EQ(corescan::FindLinkedUpperStart(0x0100), 0xC800);
-    ASSERT_EQ(machine.arena().SetUmbLinkState(0), 0);
+    ASSERT_EQ(machine.arena().SetUmbLinkState(0).Error(), 0);
     const auto list = machine.BuildList();
     // The record is built and kept, and the walk of the upper chain ends on it.
     EXPECT_EQ(McbsOf(list), (std::vector<uint16_t>{0x0100, 0x0200, 0x9FFF, 0xC800}));

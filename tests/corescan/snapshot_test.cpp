@@ -210,10 +210,10 @@ TEST(SnapshotServices, LinkSwitchAndBlockRelease) {
     m.WriteMcb(0x2000, 'Q', 0x1234, 0x0010);
     std::vector<uint8_t> image = m.Image();
     corescan::ImageArena arena(image.data(), static_cast<uint32_t>(image.size()), m.Answers());
-    EXPECT_EQ(arena.SetUmbLinkState(1), 0);
+    EXPECT_EQ(arena.SetUmbLinkState(1).Error(), 0);
     EXPECT_EQ(arena.ReadByte(0x9FFF, 0), 'M');
     EXPECT_EQ(arena.GetUmbLinkState(), 1);
-    EXPECT_EQ(arena.SetUmbLinkState(0), 0);
+    EXPECT_EQ(arena.SetUmbLinkState(0).Error(), 0);
     EXPECT_EQ(arena.ReadByte(0x9FFF, 0), 'Z');
     EXPECT_EQ(arena.GetUmbLinkState(), 0);
     const DosAnswer released = arena.ReleaseBlock(0x1001);
@@ -228,7 +228,7 @@ TEST(SnapshotServices, LinkSwitchAndBlockRelease) {
     std::vector<uint8_t> other = noLink.Image();
     corescan::ImageArena without(other.data(), static_cast<uint32_t>(other.size()),
                                  noLink.Answers());
-    EXPECT_EQ(without.SetUmbLinkState(1), 1);
+    EXPECT_EQ(without.SetUmbLinkState(1).Error(), 1);
 }
 
 TEST(SnapshotServices, XmsAnswers) {

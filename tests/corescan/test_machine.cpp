@@ -13,7 +13,7 @@ uint8_t RecordingArena::ReadByte(uint16_t segment, uint16_t offset) {
     return ImageArena::ReadByte(segment, offset);
 }
 
-uint16_t RecordingArena::SetUmbLinkState(uint16_t link) {
+DosAnswer RecordingArena::SetUmbLinkState(uint16_t link) {
     linkRequests.push_back(link);
     return ImageArena::SetUmbLinkState(link);
 }

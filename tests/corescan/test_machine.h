@@ -20,7 +20,7 @@ class RecordingArena : private ImageBytes, public corescan::ImageArena {
     explicit RecordingArena(const MemoryImageBuilder& memory);
 
     uint8_t ReadByte(uint16_t segment, uint16_t offset) override;
-    uint16_t SetUmbLinkState(uint16_t link) override;
+    DosAnswer SetUmbLinkState(uint16_t link) override;
     DosAnswer ReleaseBlock(uint16_t segment) override;
     uint8_t XmsRequestUmb(uint16_t paragraphs, uint16_t& segment, uint16_t& size) override;
 
