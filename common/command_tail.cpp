@@ -2,6 +2,8 @@
 
 #include "platform/dos_requests.h"
 
+namespace common {
+
 namespace {
 
 // 1-based position of "/" followed by c, 0 when there is none.
@@ -62,3 +64,5 @@ void CommandWord(const CountedString& tail, uint8_t n, CountedString& word) {
 void ProgramPath(CountedString& path) {
     Assign(path, ProcessProgramPath());
 }
+
+} // namespace common

@@ -3,6 +3,8 @@
 
 #include "common/counted_string.h"
 
+namespace common {
+
 // The command line a program owns for its run: the tail as the program edits it, and whether a
 // /? stood at its front.
 struct CommandLine {
@@ -19,3 +21,5 @@ bool FindSwitch(CountedString& tail, char x);
 // The n-th run of characters above 32 in tail, empty when there are fewer.
 void CommandWord(const CountedString& tail, uint8_t n, CountedString& word);
 void ProgramPath(CountedString& path);
+
+} // namespace common

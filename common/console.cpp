@@ -2,6 +2,8 @@
 
 #include "platform/dos_requests.h"
 
+namespace common {
+
 bool IsConsoleHandle(uint16_t handle) {
     // The request's error indication is not examined: only the information word decides.
     uint16_t info = 0;
@@ -26,3 +28,5 @@ uint8_t ReadKey() {
     const uint8_t code = static_cast<uint8_t>(key & 0xFF);
     return code != 0 ? code : static_cast<uint8_t>(key >> 8);
 }
+
+} // namespace common

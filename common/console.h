@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+namespace common {
+
 bool IsConsoleHandle(uint16_t handle);
 void ReleaseTimeSlice();
 bool KeyPressed();
 uint8_t ReadKey();
+
+} // namespace common

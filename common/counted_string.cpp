@@ -1,5 +1,7 @@
 #include "common/counted_string.h"
 
+namespace common {
+
 uint16_t TextLength(const char* text) {
     uint16_t n = 0;
     while (text[n] != 0)
@@ -98,3 +100,5 @@ void ToZ(const CountedString& s, char* out) {
         out[i] = s.Text[i];
     out[s.Length] = 0;
 }
+
+} // namespace common

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace common {
+
 struct CountedString {
     uint8_t Length;
     char Text[255];
@@ -36,3 +38,5 @@ struct ZText {
     operator const char*() const { return Text; }
 };
 uint16_t TextLength(const char* text);
+
+} // namespace common

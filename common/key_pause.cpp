@@ -4,6 +4,8 @@
 #include "common/message.h"
 #include "platform/dos_types.h"
 
+namespace common {
+
 void PauseForKey(bool helpScreen) {
     if (helpScreen && !IsConsoleHandle(kStandardOutput)) return;
     WriteText("Press any key ... ");
@@ -12,3 +14,5 @@ void PauseForKey(bool helpScreen) {
     WriteText("\r                 \r");
     FlushMessages();
 }
+
+} // namespace common

@@ -5,6 +5,8 @@
 #include "common/string_routines.h"
 #include "platform/dos_requests.h"
 
+namespace common {
+
 namespace {
 
 void Put(const char* bytes, uint16_t count) {
@@ -64,3 +66,5 @@ void EndProgram(uint8_t code) {
     FlushMessages();
     DosExit(code);
 }
+
+} // namespace common

@@ -4,6 +4,8 @@
 
 #include "common/counted_string.h"
 
+namespace common {
+
 void WriteText(const char* text);
 void WriteString(const CountedString& s);
 void WriteChar(char c);
@@ -17,3 +19,5 @@ void WriteErrorText(const char* text);
 void WriteErrorString(const CountedString& s);
 // Flushes the messages and ends the program with the exit code.
 [[noreturn]] void EndProgram(uint8_t code);
+
+} // namespace common

@@ -5,6 +5,8 @@
 #include "common/string_routines.h"
 #include "platform/dos_requests.h"
 
+namespace common {
+
 namespace {
 bool Stopping;
 }
@@ -31,3 +33,5 @@ void RunTimeError(uint16_t code, uint16_t site) {
     }
     DosExit(static_cast<uint8_t>(code));
 }
+
+} // namespace common

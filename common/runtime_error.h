@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace common {
+
 // Where a stop was raised; shown as the location so that a report can be traced to its place.
 enum RunTimeSite : uint16_t {
     kSiteMessage = 0x0010,
@@ -15,3 +17,5 @@ enum RunTimeSite : uint16_t {
 };
 
 [[noreturn]] void RunTimeError(uint16_t code, uint16_t site);
+
+} // namespace common

@@ -3,6 +3,8 @@
 #include "common/console.h"
 #include "platform/dos_requests.h"
 
+namespace common {
+
 namespace {
 
 constexpr uint16_t kBufferSize = 2048;
@@ -53,3 +55,5 @@ void FlushStandardOutputQuietly() {
     (void)DosWrite(kStandardOutput, Buffer, Held);
     Held = 0;
 }
+
+} // namespace common

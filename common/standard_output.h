@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace common {
+
 // 0 when every byte went out or is held; else the DOS error code, 101 for a short write.
 uint16_t PutStandardOutput(const char* bytes, uint16_t count);
 uint16_t FlushStandardOutput();
@@ -12,3 +14,5 @@ uint16_t FlushStandardOutput();
 void ReleaseStandardOutput();
 // What is held goes out, and a failure is not looked at.
 void FlushStandardOutputQuietly();
+
+} // namespace common

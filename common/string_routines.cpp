@@ -1,5 +1,7 @@
 #include "common/string_routines.h"
 
+namespace common {
+
 void TrimTrailing(CountedString& s) {
     while (s.Length > 0 && IsBlankCode(s.Text[s.Length - 1]))
         --s.Length;
@@ -77,3 +79,5 @@ void JustName(const CountedString& path, CountedString& out) {
     uint8_t dot = FindChar(out, '.');
     if (dot > 0) out.Length = static_cast<uint8_t>(dot - 1);
 }
+
+} // namespace common

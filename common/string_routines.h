@@ -3,6 +3,8 @@
 
 #include "common/counted_string.h"
 
+namespace common {
+
 // Characters 0 to 32 count as blanks; codes compare unsigned, so 128 to 255 never do.
 inline bool IsBlankCode(char c) {
     return static_cast<uint8_t>(c) <= 32;
@@ -18,3 +20,5 @@ void AppendDecimal(CountedString& s, uint32_t value, uint8_t width = 0);
 uint16_t LastPartStart(const CountedString& path);
 void JustFileName(const CountedString& path, CountedString& out);
 void JustName(const CountedString& path, CountedString& out);
+
+} // namespace common

@@ -2,6 +2,8 @@
 
 #include "platform/dos_requests.h"
 
+namespace common {
+
 // Code page 437 upper case for 80h to A5h: accented small letters lose their accent or map to
 // their capital; capitals and currency signs map to themselves.
 const uint8_t DefaultUpcaseTable[38] = {0x80, 0x9A, 0x45, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45,
@@ -39,3 +41,5 @@ void UpcaseString(CountedString& s) {
     for (uint16_t i = 0; i < s.Length; ++i)
         s.Text[i] = UpcaseChar(s.Text[i]);
 }
+
+} // namespace common

@@ -3,6 +3,8 @@
 
 #include "common/counted_string.h"
 
+namespace common {
+
 // Code page 437's upper case of 128 to 165, used where DOS offers no case map.
 extern const uint8_t DefaultUpcaseTable[38];
 
@@ -11,3 +13,5 @@ extern const uint8_t DefaultUpcaseTable[38];
 void InitUpcaseTable();
 char UpcaseChar(char c);
 void UpcaseString(CountedString& s);
+
+} // namespace common

@@ -7,6 +7,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 namespace {
 
 uint16_t McbOfBlock(uint16_t segment) {

@@ -9,6 +9,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 // Empties the text if any byte lies outside 20h-7Eh and 80h-A5h; never cleans it partly.
 void FilterPrintable(CountedString& text);
 // A PSP in a block that something owns; a freed block that still starts with a PSP is none.

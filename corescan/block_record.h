@@ -7,6 +7,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 // A counted string with room for Width bytes; storing into it cuts the text to that width.
 template <uint8_t Width> struct FieldText {
     uint8_t Length;

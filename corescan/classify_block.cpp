@@ -7,6 +7,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 namespace {
 
 void StoreText(FieldText<kBlockTypeWidth>& field, const char* text) {

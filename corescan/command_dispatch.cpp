@@ -13,6 +13,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 namespace {
 
 // SIZE: the tool's own block in units of 10,000 bytes, computed in 32 bits.

@@ -8,6 +8,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 // Takes the first blank-separated word off s (trimmed before and after) and returns it.
 void SplitFirstWord(CountedString& s, CountedString& word);
 // Returns after the listing and FREE; every other command ends the program itself. Only the

@@ -11,6 +11,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 void RunCorescan() {
     // The run's state: who the tool is, and the blocks of memory. Every field is set before it
     // is read, by IdentifyProgram and BuildBlockList.

@@ -8,6 +8,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 void FreeDosBlock(uint16_t segment) {
     if (segment != 0) (void)Arena().ReleaseBlock(segment);
 }

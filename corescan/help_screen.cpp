@@ -5,6 +5,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 namespace {
 
 void WriteLines(const char* const* lines, unsigned count) {

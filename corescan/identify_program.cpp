@@ -7,6 +7,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 void EnvironmentValue(const char* environment, const char* name, CountedString& value) {
     value.Length = 0;
     const uint16_t nameLength = TextLength(name);

@@ -6,6 +6,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 // Fills every field of the record (the version from the arena); under the name RESFIND puts the
 // keyword in front of the command tail.
 void IdentifyProgram(ToolState& tool, CountedString& tail);

@@ -9,6 +9,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 namespace {
 
 void PadTo(CountedString& s, uint8_t width) {

@@ -4,6 +4,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 namespace {
 RecordStore* Store;
 constexpr uint16_t kHeapOverflow = 203;

@@ -10,6 +10,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 namespace {
 
 uint32_t LinearOf(const FarPointer& p) {

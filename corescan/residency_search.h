@@ -8,6 +8,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 // Ends the program: 1 when a record of the list or a device carries the name, 0 when none
 // does; the help screen (of the tool's name) for a name it cannot use or a help request.
 [[noreturn]] void ResidencyTest(CountedString& name, const BlockList& list, const ToolState& tool,

@@ -4,6 +4,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 namespace {
 
 struct Text {

@@ -9,6 +9,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 enum class SnapshotFault : uint8_t {
     None,
     BadFirstLine,

@@ -8,6 +8,8 @@
 
 namespace corescan {
 
+using namespace common;
+
 struct ToolState {
     // Major × 256 + minor; 0500h under DR-DOS. The MCB name field is read from 0400h on.
     uint16_t DosVersion;

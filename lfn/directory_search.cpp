@@ -2,6 +2,8 @@
 
 #include "platform/dos_requests.h"
 
+namespace lfn {
+
 namespace {
 
 constexpr uint16_t kDosDateForm = 0x0001; // SI=0001h: times in the packed DOS form
@@ -174,3 +176,5 @@ void EndSearch(FindRecord& record) {
     (void)LfnFindClose(handle);
     WriteLe16(record.SearchHandle, kSearchEnded);
 }
+
+} // namespace lfn

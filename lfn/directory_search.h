@@ -7,6 +7,10 @@
 #include "lfn/find_record.h"
 #include "platform/dos_requests.h"
 
+namespace lfn {
+
+using namespace common;
+
 // A long-name search that has been closed: its handle is given back, and a further
 // FindNextEntry answers "no more files" without asking the system again. The system never hands
 // out FFFFh as a search handle.
@@ -35,3 +39,5 @@ DosAnswer LfnFindClose(uint16_t searchHandle);
 
 void FixFindNames(FindRecord& record);
 uint8_t AsciizLength(const uint8_t* lengthByte, uint8_t limit);
+
+} // namespace lfn

@@ -4,6 +4,10 @@
 #include "lfn/lfn_requests.h"
 #include "platform/dos_requests.h"
 
+namespace lfn {
+
+using namespace common;
+
 namespace {
 
 constexpr uint16_t kShortPathMax = 79;
@@ -174,3 +178,5 @@ DosAnswer GetShortName(const CountedString& path, CountedString& result) {
     if (a.Failed()) AssignString(result, path);
     return a;
 }
+
+} // namespace lfn

@@ -7,6 +7,10 @@
 #include "common/counted_string.h"
 #include "platform/dos_requests.h"
 
+namespace lfn {
+
+using namespace common;
+
 bool IsShortName(const CountedString& path);
 void SlashesToBackslashes(CountedString& s);
 // The long-name request's answer; where it fails, the short-name request is made too, and its
@@ -35,3 +39,5 @@ void CurrentDir(CountedString& result);
 uint16_t DirectoryPathRoom();
 // The result is the path unchanged where there is no short form; the answer tells why.
 DosAnswer GetShortName(const CountedString& path, CountedString& result);
+
+} // namespace lfn

@@ -13,6 +13,10 @@
 #include "platform/find_layout.h"
 #include "platform/little_endian.h"
 
+namespace lfn {
+
+using namespace common;
+
 // A counted name of at most 13 bytes, as the 14-byte short-name field holds it.
 struct ShortCountedName {
     uint8_t Length;
@@ -70,3 +74,5 @@ inline uint16_t SearchHandleOf(const FindRecord& r) {
 inline bool IsDirectoryEntry(const FindRecord& r) {
     return (r.Attributes[0] & kAttrDirectory) != 0;
 }
+
+} // namespace lfn

@@ -3,6 +3,10 @@
 #include "common/string_routines.h"
 #include "platform/dos_requests.h"
 
+namespace lfn {
+
+using namespace common;
+
 namespace {
 
 constexpr uint16_t kTrueNameBuffer = 128;
@@ -222,3 +226,5 @@ void FullPath(const CountedString& path, CountedString& result) {
     AssignString(result, path);
     FullPathInPlace(result);
 }
+
+} // namespace lfn

@@ -5,6 +5,10 @@
 
 #include "common/counted_string.h"
 
+namespace lfn {
+
+using namespace common;
+
 void FullPath(const CountedString& path, CountedString& result);
 void FullPathInPlace(CountedString& path);
 void NetCanonicalPath(CountedString& path);
@@ -18,3 +22,5 @@ void ExpandPath(const CountedString& path, CountedString& result);
 void CollapseBackslashes(CountedString& path);
 void DropTrailingBackslash(CountedString& path);
 char LastChar(const CountedString& s);
+
+} // namespace lfn

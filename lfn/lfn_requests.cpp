@@ -2,6 +2,8 @@
 
 #include "platform/dos_requests.h"
 
+namespace lfn {
+
 DosAnswer LfnDelete(const CountedString& name, uint8_t wildcards, uint8_t required,
                     uint8_t allowed) {
     const ZText z(name);
@@ -50,3 +52,5 @@ DosAnswer LfnShortPath(bool keepSubst, const CountedString& name, CountedString&
 DosAnswer LfnLongPath(bool keepSubst, const CountedString& name, CountedString& result) {
     return LfnPathName(keepSubst, 2, name, result);
 }
+
+} // namespace lfn

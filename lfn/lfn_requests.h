@@ -5,6 +5,10 @@
 #include "common/counted_string.h"
 #include "platform/dos_requests.h"
 
+namespace lfn {
+
+using namespace common;
+
 DosAnswer LfnDelete(const CountedString& name, uint8_t wildcards, uint8_t required,
                     uint8_t allowed);
 DosAnswer LfnGetAttr(const CountedString& name, uint16_t& attributes);
@@ -15,3 +19,5 @@ DosAnswer LfnPathName(bool keepSubst, uint8_t kind, const CountedString& name,
                       CountedString& result);
 DosAnswer LfnShortPath(bool keepSubst, const CountedString& name, CountedString& result);
 DosAnswer LfnLongPath(bool keepSubst, const CountedString& name, CountedString& result);
+
+} // namespace lfn

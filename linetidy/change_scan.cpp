@@ -2,6 +2,10 @@
 
 #include "common/string_routines.h"
 
+namespace linetidy {
+
+using namespace common;
+
 namespace {
 
 constexpr uint8_t kCR = 0x0D;
@@ -123,3 +127,5 @@ void DescribeChanges(const ChangeScan& scan, CountedString& text) {
     }
     if (text.Length == 0) AppendText(text, "changes");
 }
+
+} // namespace linetidy

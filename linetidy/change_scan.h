@@ -10,6 +10,10 @@
 #include "common/counted_string.h"
 #include "linetidy/line_end.h"
 
+namespace linetidy {
+
+using namespace common;
+
 struct ChangeScan {
     // What the run asks for.
     LineEnd Target;
@@ -42,3 +46,5 @@ void ScanBytes(ChangeScan& scan, const uint8_t* bytes, uint32_t count);
 void FinishScan(ChangeScan& scan);
 // "12 line ends, 3 trailing blanks, 1 line wrapped", or "changes" where no count tells.
 void DescribeChanges(const ChangeScan& scan, CountedString& text);
+
+} // namespace linetidy

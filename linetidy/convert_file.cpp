@@ -11,6 +11,11 @@
 #include "linetidy/text_stream.h"
 #include "platform/dos_requests.h"
 
+namespace linetidy {
+
+using namespace common;
+using namespace lfn;
+
 namespace {
 
 void ContextFor(CountedString& context, const char* what, const CountedString& name) {
@@ -389,3 +394,5 @@ void ConvertFile(const Settings& settings, RunCounts& counts, FileConversion& fi
     CloseFiles(file, outName);
     ++counts.FilesConverted;
 }
+
+} // namespace linetidy

@@ -7,6 +7,10 @@
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
 
+namespace linetidy {
+
+using namespace common;
+
 // The input's time and date, copied to the output.
 struct FileStamp {
     uint16_t Time;
@@ -56,3 +60,5 @@ void CloseFiles(FileConversion& file, const CountedString& outName);
 void ReadStamp(FileStamp& stamp, uint16_t handle);
 // Returns only when there is no error; otherwise reports it and ends the program.
 void ReportError(const FileConversion& file, const CountedString& context);
+
+} // namespace linetidy

@@ -3,6 +3,10 @@
 #include "lfn/lfn_requests.h"
 #include "platform/dos_requests.h"
 
+namespace linetidy {
+
+using namespace lfn;
+
 void SaveCurrentDirectory(CountedString& dir) {
     const uint8_t drive = DosCurrentDrive();
     dir.Length = 0;
@@ -99,3 +103,5 @@ DosAnswer LeaveWalkLevel(const CountedString& back) {
     const ZText z(back);
     return DosLeaveDirectory(z);
 }
+
+} // namespace linetidy

@@ -5,6 +5,11 @@
 #include "lfn/find_record.h"
 #include "platform/dos_requests.h"
 
+namespace linetidy {
+
+using namespace common;
+using namespace lfn;
+
 void SaveCurrentDirectory(CountedString& dir);
 // Done when dir became current; else the DOS error (15 when its drive could not be selected).
 DosAnswer EnterDirectory(const CountedString& dir);
@@ -15,3 +20,5 @@ DosAnswer EnterDirectory(const CountedString& dir);
 DosAnswer EnterWalkLevel(const CountedString& dir);
 DosAnswer EnterFoundDirectory(const CountedString& name, const ShortCountedName& alias);
 DosAnswer LeaveWalkLevel(const CountedString& back);
+
+} // namespace linetidy

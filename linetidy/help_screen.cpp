@@ -3,6 +3,10 @@
 #include "linetidy/options.h"
 #include "linetidy/version.h"
 
+namespace linetidy {
+
+using namespace common;
+
 namespace {
 
 const char* const kHelpLines[] = {
@@ -74,3 +78,5 @@ void ShowHelp() {
     }
     EndProgram(0);
 }
+
+} // namespace linetidy

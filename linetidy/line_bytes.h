@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace linetidy {
+
 namespace line_bytes {
 
 constexpr uint8_t kCR = 0x0D;
@@ -66,3 +68,5 @@ inline Word ControlMask(bool stripHighBit) {
 }
 
 } // namespace line_bytes
+
+} // namespace linetidy

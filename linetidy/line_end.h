@@ -3,4 +3,8 @@
 
 #include <cstdint>
 
+namespace linetidy {
+
 enum class LineEnd : uint8_t { CrLf = 0, Lf = 1, Cr = 2 };
+
+} // namespace linetidy

@@ -7,6 +7,10 @@
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
 
+namespace linetidy {
+
+using namespace common;
+
 using namespace line_bytes;
 
 namespace {
@@ -265,3 +269,5 @@ void WriteLine(LineEngine& engine, const CountedString& line) {
     if (engine.LineEndMode != LineEnd::Lf) PutByte(out, kCR);
     if (engine.LineEndMode != LineEnd::Cr) PutByte(out, kLF);
 }
+
+} // namespace linetidy

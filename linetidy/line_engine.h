@@ -10,6 +10,10 @@
 #include "linetidy/settings.h"
 #include "linetidy/text_stream.h"
 
+namespace linetidy {
+
+using namespace common;
+
 // The engine of one file conversion, held in fixed memory by its owner (a record that starts
 // zeroed) and set for each file by ResetLineEngine.
 struct LineEngine {
@@ -64,3 +68,5 @@ uint16_t BreakPosition(const uint8_t* text, uint16_t length, uint8_t mask);
 // from the input's buffer into the output's, and leaves the engine as the byte rules would have
 // left it.
 void PassPlainLines(LineEngine& engine);
+
+} // namespace linetidy

@@ -12,6 +12,8 @@
 #include "linetidy/line_engine.h"
 #include "linetidy/text_stream.h"
 
+namespace linetidy {
+
 using namespace line_bytes;
 
 namespace {
@@ -268,3 +270,5 @@ void PassPlainLines(LineEngine& engine) {
     output.ReadIndex = static_cast<StreamCount>(out - outBase);
     engine.AfterLF = afterLF;
 }
+
+} // namespace linetidy

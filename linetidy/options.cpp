@@ -10,6 +10,11 @@
 #include "linetidy/text_stream.h"
 #include "platform/dos_requests.h"
 
+namespace linetidy {
+
+using namespace common;
+using namespace lfn;
+
 namespace {
 
 // A whole number as the command line writes it: an optional sign and decimal digits, or "$"
@@ -192,3 +197,5 @@ void ParseOptions(CommandLine& line, Settings& settings) {
     }
     WriteLineEnd();
 }
+
+} // namespace linetidy

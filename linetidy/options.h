@@ -5,6 +5,10 @@
 #include "common/counted_string.h"
 #include "linetidy/settings.h"
 
+namespace linetidy {
+
+using namespace common;
+
 // Reads the settings and the names from the line, whose tail it edits; the help screen when it
 // is asked for or there is nothing to do.
 void ParseOptions(CommandLine& line, Settings& settings);
@@ -22,3 +26,5 @@ struct FoundSwitches {
 // are the names.
 void TakeSwitches(CountedString& tail, FoundSwitches& found);
 [[noreturn]] void ShowHelp();
+
+} // namespace linetidy

@@ -9,6 +9,10 @@
 #include "linetidy/wildcard_walk.h"
 #include "platform/dos_requests.h"
 
+namespace linetidy {
+
+using namespace common;
+
 namespace {
 
 // The run's records, ProgramMain's alone, are kept in fixed memory rather than in its frame: on
@@ -23,6 +27,11 @@ uint8_t InTail[kStreamTailSize];
 
 } // namespace
 
+} // namespace linetidy
+
+using namespace linetidy;
+
+// The platform's entry: the converter's run.
 void ProgramMain() {
     // Every procedure is handed the records that it reads or changes.
     Settings& settings = RunSettings;

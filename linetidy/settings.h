@@ -4,6 +4,10 @@
 #include "common/counted_string.h"
 #include "linetidy/line_end.h"
 
+namespace linetidy {
+
+using namespace common;
+
 // What the command line asked for, read by ParseOptions and only read after it.
 struct Settings {
     // The line engine's options, which it takes once per file.
@@ -35,3 +39,5 @@ struct RunCounts {
     int32_t DirsConverted;
     int32_t FilesChanged; // by a check: the files that a conversion would change
 };
+
+} // namespace linetidy

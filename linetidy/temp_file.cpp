@@ -4,6 +4,10 @@
 #include "common/upcase.h"
 #include "platform/dos_types.h"
 
+namespace linetidy {
+
+using namespace common;
+
 namespace {
 
 bool SameLetters(const char* text, const char* upper, uint16_t count) {
@@ -43,3 +47,5 @@ bool TempCandidate(const CountedString& target, uint16_t n, CountedString& path)
     AppendText(path, ".$$$");
     return true;
 }
+
+} // namespace linetidy

@@ -6,6 +6,10 @@
 
 #include "common/counted_string.h"
 
+namespace linetidy {
+
+using namespace common;
+
 // "$TEMP.$$$", then "$TEMP1.$$$" to "$TEMP999.$$$": enough that runs side by side in one
 // directory, and the leftovers of earlier ones, never leave a run without a name.
 constexpr uint16_t kTempNames = 1000;
@@ -15,3 +19,5 @@ bool IsTempName(const CountedString& path);
 // The candidate number n (0 to kTempNames - 1) in the directory of target; false when the
 // path would not fit in 255 bytes (it is never cut into another name).
 bool TempCandidate(const CountedString& target, uint16_t n, CountedString& path);
+
+} // namespace linetidy

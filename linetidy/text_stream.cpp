@@ -7,6 +7,10 @@
 #include "linetidy/temp_file.h"
 #include "platform/dos_requests.h"
 
+namespace linetidy {
+
+using namespace common;
+
 namespace {
 
 // Binds s to the handle an open or create answered, or closes it where it failed.
@@ -240,3 +244,5 @@ void CloseInput(TextStream& s) {
     }
     s.Mode = StreamMode::Closed;
 }
+
+} // namespace linetidy

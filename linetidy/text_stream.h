@@ -6,6 +6,10 @@
 // Each platform's block size and its block requests: the include path names the platform.
 #include "platform/stream_block.h"
 
+namespace linetidy {
+
+using namespace common;
+
 // One stream's buffer holds one block.
 constexpr StreamCount kStreamBufferSize = kStreamBlockSize;
 
@@ -86,3 +90,5 @@ void FlushOutput(TextStream& s);
 // program, which erases a file it created.
 void CloseOutput(TextStream& s);
 void CloseInput(TextStream& s);
+
+} // namespace linetidy

@@ -11,6 +11,11 @@
 #include "linetidy/temp_file.h"
 #include "platform/dos_requests.h"
 
+namespace linetidy {
+
+using namespace common;
+using namespace lfn;
+
 namespace {
 
 constexpr uint8_t kFilesOnly = 0x00;
@@ -276,3 +281,5 @@ void WalkDirectory(const ConverterRun& run, const CountedString& dir) {
     const DosAnswer left = LeaveWalkLevel(FirstLevelBack);
     if (left.Failed()) RunTimeError(left.Error(), kSiteDirectory);
 }
+
+} // namespace linetidy

@@ -5,6 +5,10 @@
 #include "linetidy/convert_file.h"
 #include "linetidy/settings.h"
 
+namespace linetidy {
+
+using namespace common;
+
 // The run's records as every conversion and the walk take them: one reference, however many
 // records there are.
 struct ConverterRun {
@@ -17,3 +21,5 @@ bool HasWildcard(const CountedString& name);
 void ConvertSpec(const ConverterRun& run, const CountedString& inName,
                  const CountedString& outName);
 void WalkDirectory(const ConverterRun& run, const CountedString& dir);
+
+} // namespace linetidy

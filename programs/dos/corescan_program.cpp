@@ -6,6 +6,8 @@
 #include "programs/dos/dos_record_store.h"
 #include "programs/dos/live_arena.h"
 
+using namespace common;
+
 void ProgramMain() {
     static LiveArena arena;
     static DosRecordStore store;

@@ -11,6 +11,8 @@
 #include "platform/dos_requests.h"
 #include "programs/dos/live_arena.h"
 
+using namespace common;
+
 namespace {
 
 constexpr uint32_t kImageBytes = 1114096; // 0000:0000 up to FFFF:FFFF

@@ -15,6 +15,8 @@
 #include "programs/host/heap_record_store.h"
 #include "programs/host/snapshot_file.h"
 
+using namespace common;
+
 namespace {
 
 // Neither 0 nor 1, which the residency test gives its meaning, nor any SIZE answer (0 to 104).

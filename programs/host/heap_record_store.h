@@ -3,6 +3,8 @@
 
 #include "corescan/record_store.h"
 
+using namespace common;
+
 class HeapRecordStore : public corescan::RecordStore {
   public:
     corescan::BlockRecord* Allocate() override;

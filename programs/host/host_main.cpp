@@ -8,6 +8,8 @@
 #include "platform/host/host_start.h"
 #include "programs/host/command_words.h"
 
+using namespace common;
+
 namespace {
 
 // The words as DOS would pass them: joined by blanks and cut to what its command line holds.

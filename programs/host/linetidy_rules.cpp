@@ -4,6 +4,9 @@
 #include "linetidy/version.h"
 #include "programs/host/command_words.h"
 
+using namespace common;
+using namespace linetidy;
+
 namespace {
 
 uint8_t CountNames(const std::string& text) {

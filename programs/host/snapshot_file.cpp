@@ -9,6 +9,8 @@
 
 #include "corescan/snapshot_parse.h"
 
+using namespace common;
+
 namespace {
 
 // A header of any sensible size fits beside the largest image; anything bigger is no snapshot.

@@ -13,6 +13,10 @@ The tree is built in rooms, and includes point down only:
 ALLOWED below is the whole table. The core (common, lfn, linetidy, corescan and the platform's
 own headers) names no platform's folder and only the headers that a freestanding compiler gives.
 
+Each core room but the platform keeps its names in a namespace of the room's name (common, lfn,
+linetidy, corescan); a room that uses a lower one says so with a using-directive inside its own.
+The platform's requests are the boundary's own, global and named Dos...
+
 A header not named from the top of the tree (found beside the source or by include path) is
 refused, except for the seams in SEAMS: a header that every platform gives under one name,
 picked by the build's include path.
@@ -115,14 +119,34 @@ def wrong_arrows(root):
     return faults
 
 
+# Each room of the core keeps its names in a namespace of its own name; the platform's requests
+# are the boundary's, global and named Dos... instead.
+NAMESPACED = ("common", "lfn", "linetidy", "corescan")
+
+
+def missing_namespaces(root):
+    faults = []
+    for path in sources(root):
+        room = room_of(path)
+        if room not in NAMESPACED or not path.endswith((".cpp", ".h")):
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            text = f.read()
+        code = [l for l in text.splitlines()
+                if l.strip() and not l.lstrip().startswith(("//", "#"))]
+        if code and not re.search(r"^namespace %s \{" % room, text, re.M):
+            faults.append((path, "declares nothing in namespace %s" % room))
+    return faults
+
+
 def check(root):
-    faults = wrong_arrows(root)
+    faults = wrong_arrows(root) + missing_namespaces(root)
     for where, what in faults:
         print("%s: %s" % (where, what))
     if faults:
-        print("%d include(s) against the layering table in %s" % (len(faults), __file__))
+        print("%d fault(s) against the layering table in %s" % (len(faults), __file__))
         return 1
-    print("every include follows the layering table")
+    print("every include follows the layering table; every core room keeps its namespace")
     return 0
 
 
@@ -156,18 +180,26 @@ def self_test(root):
         copy = os.path.join(scratch, "tree")
         for top in sorted({room.split("/")[0] for room in ROOMS}):
             shutil.copytree(os.path.join(root, top), os.path.join(copy, top))
-        if wrong_arrows(copy):
+        if wrong_arrows(copy) or missing_namespaces(copy):
             print("the unchanged copy fails the check")
             return 1
         planted = [(source, '#include "%s"' % first_in(copy, to, (".h",)),
                     "%s -> %s" % (source, to)) for source, to in PLANTED_ARROWS]
-        for room, line, expected in planted + list(PLANTED_FAULTS):
+        # A core file whose names left their room's namespace (the namespace line lost).
+        dropped = [(room, None, "declares nothing in namespace %s" % room)
+                   for room in NAMESPACED]
+        for room, line, expected in planted + list(PLANTED_FAULTS) + dropped:
             target = first_in(copy, room, (".cpp", ".h"))
             full = os.path.join(copy, target)
             with open(full, encoding="utf-8") as f:
                 original = f.read()
+            if line is None:
+                line = "namespace %s {" % room
+                changed = original.replace(line, "namespace other {")
+            else:
+                changed = original + "\n" + line + "\n"
             with open(full, "w", encoding="utf-8") as f:
-                f.write(original + "\n" + line + "\n")
+                f.write(changed)
             run = subprocess.run([sys.executable, __file__, copy], capture_output=True,
                                  text=True)
             with open(full, "w", encoding="utf-8") as f:

@@ -4,6 +4,8 @@
 
 #include "common/command_tail.h"
 
+using namespace common;
+
 namespace {
 
 CountedString Tail(const std::string& s) {

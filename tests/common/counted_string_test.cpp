@@ -6,6 +6,8 @@
 
 #include "tests/support/counted_text.h"
 
+using namespace common;
+
 namespace {
 
 struct InsertCase {

@@ -6,6 +6,8 @@
 #include "common/upcase.h"
 #include "tests/support/counted_text.h"
 
+using namespace common;
+
 namespace {
 
 TEST(Trim, RemovesControlsAndBlanksAtBothEndsOnly) {

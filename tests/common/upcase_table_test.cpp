@@ -4,6 +4,8 @@
 #include "common/upcase.h"
 #include "tests/support/dos_volume.h"
 
+using namespace common;
+
 namespace {
 
 TEST(InitUpcaseTable, TakesTheCountryCaseMapOnlyWhereOneIsOffered) {

@@ -8,6 +8,8 @@
 #include "dos6_arena.h"
 #include "test_machine.h"
 
+using namespace common;
+
 using corescan::BlockRecord;
 
 namespace {

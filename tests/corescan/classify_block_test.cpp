@@ -9,6 +9,8 @@
 #include "test_machine.h"
 #include "tests/support/counted_text.h"
 
+using namespace common;
+
 using corescan::BlockRecord;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "test_machine.h"
 #include "tests/support/counted_text.h"
 
+using namespace common;
+
 namespace {
 
 TEST(SplitFirstWord, OnlyBlanksSeparate) {

@@ -9,6 +9,8 @@
 #include "dos6_arena.h"
 #include "test_machine.h"
 
+using namespace common;
+
 namespace {
 
 std::string FreeAndCapture(const TestMachine& machine) {

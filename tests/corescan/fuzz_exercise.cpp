@@ -11,6 +11,8 @@
 #include "corescan/residency_search.h"
 #include "test_machine.h"
 
+using namespace common;
+
 void ExerciseImage(std::vector<uint8_t>& image, const corescan::MachineAnswers& answers) {
     corescan::ImageArena arena(image.data(), static_cast<uint32_t>(image.size()), answers);
     PoolRecordStore store;

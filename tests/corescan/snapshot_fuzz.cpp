@@ -21,6 +21,8 @@
 #include "fuzz_exercise.h"
 #include "test_machine.h"
 
+using namespace common;
+
 namespace {
 
 // The listing and FREE write to standard output: sent to /dev/null while the fuzz runs.

@@ -12,6 +12,8 @@
 #include "memory_image_builder.h"
 #include "programs/host/snapshot_file.h"
 
+using namespace common;
+
 namespace {
 
 const std::string kGoodHeader = "DOS-MEMORY-SNAPSHOT 1\n"

@@ -3,6 +3,8 @@
 #include "common/upcase.h"
 #include "corescan/arena_access.h"
 
+using namespace common;
+
 RecordingArena::RecordingArena(const MemoryImageBuilder& memory)
     : ImageBytes{memory.Image()},
       ImageArena(bytes.data(), static_cast<uint32_t>(bytes.size()), memory.Answers()) {}

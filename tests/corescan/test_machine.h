@@ -11,6 +11,8 @@
 #include "corescan/record_store.h"
 #include "memory_image_builder.h"
 
+using namespace common;
+
 struct ImageBytes {
     std::vector<uint8_t> bytes;
 };

@@ -15,6 +15,9 @@
 #include "platform/host/host_answers.h"
 #include "platform/host/host_wildcard_match.h"
 
+using namespace common;
+using namespace lfn;
+
 namespace {
 
 // The answer of the last operation or search call made by a test.

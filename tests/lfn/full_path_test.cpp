@@ -9,6 +9,9 @@
 #include "tests/support/counted_text.h"
 #include "tests/support/dos_volume.h"
 
+using namespace common;
+using namespace lfn;
+
 namespace {
 
 Volume& SetServers(uint8_t connection) {

@@ -13,6 +13,10 @@
 #include "tests/support/counted_text.h"
 #include "tests/support/dos_volume.h"
 
+using namespace common;
+using namespace lfn;
+using namespace linetidy;
+
 namespace {
 
 // The answer of the last operation or search call made by a test.

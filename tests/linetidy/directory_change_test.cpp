@@ -10,6 +10,10 @@
 #include "tests/support/counted_text.h"
 #include "tests/support/dos_volume.h"
 
+using namespace common;
+using namespace lfn;
+using namespace linetidy;
+
 namespace {
 
 struct EnterCase {

@@ -17,6 +17,9 @@
 #include "tests/support/dos_volume.h"
 #include "tests/support/tab_expansion.h"
 
+using namespace common;
+using namespace linetidy;
+
 namespace {
 
 enum class End : uint8_t { CrLf, Lf, Cr };

@@ -11,6 +11,9 @@
 #include "tests/support/counted_text.h"
 #include "tests/support/dos_volume.h"
 
+using namespace common;
+using namespace linetidy;
+
 namespace {
 
 uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];

@@ -5,6 +5,8 @@
 
 #include "common/counted_string.h"
 
+using namespace common;
+
 inline CountedString Counted(const std::string& s) {
     CountedString c;
     c.Length = 0;
