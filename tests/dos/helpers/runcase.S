@@ -5,6 +5,7 @@
 //   {{@@BEGIN}} CR LF, the program's own output, {{@@END code type}} CR LF
 // where type is the termination type of AH=4Dh (0 normal). A failed start writes
 // {{@@END exec error}} with the DOS error number instead.
+// The child is started by child.inc, which ERRTO and LONGTAIL share.
 // Written for an 8086, so that it starts programs under every processor the tables emulate:
 // the assembler then also turns a conditional jump beyond 127 bytes into a short jump around
 // a near one, instead of the 386's 0Fh 8xh form.
