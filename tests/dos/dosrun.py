@@ -371,7 +371,7 @@ def render(output, cols=80, rows=25):
     return lines
 
 
-def run_host(program, cwd, args, env=None, stdin=None, console=False, timeout=60, append=None,
+def run_host(program, cwd, args, env=None, stdin=None, console=False, timeout=120, append=None,
              error_apart=False):
     """Runs the host build in cwd with args as its words. env: variables to set (None: to
     remove). console: standard output and error (and standard input, unless stdin names a

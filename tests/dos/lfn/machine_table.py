@@ -161,7 +161,8 @@ def main():
     missing = emulator.missing()
     if missing:
         dosrun.skip(missing, install_fault=True)
-    report = dosrun.Report("The DOS programs on DOSBox-X machines: %s" % " ".join(s.name for s in sessions))
+    report = dosrun.Report("The DOS programs on DOSBox-X machines: " +
+                           " ".join(s.name for s in sessions))
     programs = [os.path.join(helper_dir, "CPUPROBE.COM")] + [os.path.join(dos_dir, p)
                                                              for p in PROGRAMS]
     root = dosrun.temp_root("LFNMACH")
