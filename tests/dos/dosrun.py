@@ -261,13 +261,13 @@ def write_back(drive, end):
 
 
 def last_words(err):
-    """What a failed attempt said: the error line of its last words, else those words."""
+    """What a failed attempt said: the error line of its last words, else those words (without
+    the places Node names in the minified package, where there is more)."""
     lines = [l.strip() for l in err.decode("utf-8", "replace").split("\n")]
-    # Stack lines and the places Node names in the minified package say nothing.
-    lines = [l for l in lines if l and len(l) < 300 and not l.startswith("at ")
-             and not re.search(r"\.js:\d+$", l)]
+    lines = [l for l in lines if l and len(l) < 300 and not l.startswith("at ")]
     errors = [l for l in lines if re.match(r"^\w*Error\b|^Aborted\(", l)]
-    return errors[-1] if errors else " | ".join(lines[-2:]) or "no output"
+    said = [l for l in lines if not re.search(r"\.js:\d+$", l)] or lines
+    return errors[-1] if errors else " | ".join(said[-2:]) or "no output"
 
 
 def new_drive(parent, name):
