@@ -9,37 +9,32 @@
         int     $0x21
         cld
         movw    $0x81, %si
-        call    skip_blanks
         movw    $file_name, %di
-        call    copy_word
-        call    skip_blanks
-        movw    $program, %di
-        call    copy_word
+        call    next_word
+        movw    $child_program, %di
+        call    next_word
         // The rest of the tail, with its leading blank, is the child's tail.
-        movw    $child_tail + 1, %di
-        xorb    %cl, %cl
-1:      lodsb
-        stosb
-        cmpb    $0x0D, %al
-        je      2f
-        incb    %cl
-        jmp     1b
-2:      movb    %cl, child_tail
+        call    copy_tail
         // Handle 2 becomes FILE.
         movb    $0x3C, %ah
         xorw    %cx, %cx
         movw    $file_name, %dx
         int     $0x21
-        jc      fail
+        jc      end_as_child
         movw    %ax, %bx
         movb    $0x46, %ah
         movw    $2, %cx
         int     $0x21
         movb    $0x3E, %ah
         int     $0x21
-        // The shared part follows: it starts the child.
+        call    start_child
+        jmp     end_as_child
 
-#include "run_child.inc"
+#include "child.inc"
+        .bss
 file_name:
-        .fill   80, 1, 0
+        .space  80
+        .balign 2
+        .space  512
+stack_top:
         .section .note.GNU-stack,"",@progbits

@@ -10,22 +10,22 @@
         int     $0x21
         cld
         movw    $0x81, %si
-        call    skip_blanks
-        movw    $program, %di
-        call    copy_word
-        // The rest of the tail, with its leading blank, then blanks up to 127 bytes.
-        movw    $child_tail + 1, %di
-        movw    $127, %cx
-1:      lodsb
-        cmpb    $0x0D, %al
-        je      2f
-        stosb
-        loop    1b
-        jmp     3f
-2:      movb    $' ', %al
+        movw    $child_program, %di
+        call    next_word
+        // The rest of the tail, with its leading blank, then blanks up to 127 bytes over its CR.
+        call    copy_tail
+        movw    $127, %ax
+        subw    %cx, %ax
+        movw    %ax, %cx
+        movb    $' ', %al
         rep stosb
-3:      movb    $0xFF, child_tail
-        // The shared part follows: it starts the child.
+        movb    $0xFF, child_tail
+        call    start_child
+        jmp     end_as_child
 
-#include "run_child.inc"
+#include "child.inc"
+        .bss
+        .balign 2
+        .space  512
+stack_top:
         .section .note.GNU-stack,"",@progbits

@@ -1,13 +1,13 @@
-# LFNPROBE: asks the long-name services of the running DOS and prints what they answer.
-#   716Ch creates "A long file name.txt" in the current directory and writes "hello" CR LF;
-#   7160h CL=0 and CL=1 give its full and its short name; 714Eh finds it by "A long*".
-# Each request prints "NNNN CF=c AX=xxxx" and, when it succeeded, the name it gave. The exit
-# code counts the requests that failed: a DOS without long names answers 7100h to each.
+// LFNPROBE: asks the long-name services of the running DOS and prints what they answer.
+//   716Ch creates "A long file name.txt" in the current directory and writes "hello" CR LF;
+//   7160h CL=0 and CL=1 give its full and its short name; 714Eh finds it by "A long*".
+// Each request prints "NNNN CF=c AX=xxxx" and, when it succeeded, the name it gave. The exit
+// code counts the requests that failed: a DOS without long names answers 7100h to each.
         .code16
         .text
         .globl _start
 _start:
-        # 716Ch: create or truncate a file under a long name
+        // 716Ch: create or truncate a file under a long name
         mov $0x716c, %ax
         mov $2, %bx
         xor %cx, %cx
@@ -26,7 +26,7 @@ _start:
         mov $0x3e, %ah
         int $0x21
 1:
-        # 7160h CL=0: canonical name
+        // 7160h CL=0: canonical name
         mov $0x7160, %ax
         xor %cx, %cx
         mov $longname, %si
@@ -40,7 +40,7 @@ _start:
         mov $buf, %si
         call putz
 2:
-        # 7160h CL=1: short name
+        // 7160h CL=1: short name
         mov $0x7160, %ax
         mov $1, %cx
         mov $longname, %si
@@ -54,7 +54,7 @@ _start:
         mov $buf, %si
         call putz
 3:
-        # 714Eh: find first by a long pattern
+        // 714Eh: find first by a long pattern
         mov $0x714e, %ax
         mov $0x16, %cx
         mov $1, %si
@@ -76,7 +76,7 @@ _start:
         movb fails, %al
         int $0x21
 
-# report: print label at SI, then "CF=x AX=xxxx\r\n"; keeps AX, flags
+// report: print label at SI, then "CF=x AX=xxxx\r\n"; keeps AX, flags
 report:
         pushf
         push %ax
@@ -121,12 +121,12 @@ hex4:   mov $4, %cx
         loop 1b
         ret
 
-# putz: zero-ended string at SI then CRLF
+// putz: zero-ended string at SI then CRLF
 putz:   call puts
         mov $crlf, %si
         jmp puts
 
-# puts: zero-ended string at SI to handle 1
+// puts: zero-ended string at SI to handle 1
 puts:   mov %si, %dx
         xor %cx, %cx
 1:      cmpb $0, (%si)

@@ -1,9 +1,9 @@
-# CPUPROBE: names the processor it runs on, in code that an 8086 runs, and prints one line:
-#   "8086", "80186", "286" or "386+" CR LF
-# FLAGS bits 12 to 15 tell the three kinds apart: an 8086 or 80186 keeps them all set, a 286
-# in real mode keeps them all clear, a 386 or later lets a program change them. Among the
-# first kind, a shift by CL=33 tells an 8086 (which shifts 33 times) from an 80186 (which
-# shifts by the count's low five bits, once).
+// CPUPROBE: names the processor it runs on, in code that an 8086 runs, and prints one line:
+//   "8086", "80186", "286" or "386+" CR LF
+// FLAGS bits 12 to 15 tell the three kinds apart: an 8086 or 80186 keeps them all set, a 286
+// in real mode keeps them all clear, a 386 or later lets a program change them. Among the
+// first kind, a shift by CL=33 tells an 8086 (which shifts 33 times) from an 80186 (which
+// shifts by the count's low five bits, once).
         .code16
         .arch i8086
         .text
