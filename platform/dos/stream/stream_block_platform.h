@@ -44,22 +44,37 @@ inline StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCoun
     uint32_t words = count / 4u;
     uint32_t low = 0; // the top bit of each byte below 20h in the last word, if any
     if (words != 0) {
+        // lea subtracts into another register in one instruction; without the strip no AND.
         uint32_t scratch;
-        asm volatile("1:\n\t"
-                     "lodsl\n\t"
-                     "andl %[mask], %%eax\n\t"
-                     "stosl\n\t"
-                     "movl %%eax, %[low]\n\t"
-                     "subl $0x20202020, %[low]\n\t"
-                     "notl %%eax\n\t"
-                     "andl %%eax, %[low]\n\t"
-                     "andl $0x80808080, %[low]\n\t"
-                     "jnz 2f\n\t"
-                     "loop 1b\n"
-                     "2:"
-                     : "+S"(p), "+D"(to), "+c"(words), [low] "=&d"(low), "=&a"(scratch)
-                     : [mask] "b"(0x01010101u * mask)
-                     : "cc", "memory");
+        if (mask == 0xFF)
+            asm volatile("1:\n\t"
+                         "lodsl\n\t"
+                         "stosl\n\t"
+                         "leal -0x20202020(%%eax), %[low]\n\t"
+                         "notl %%eax\n\t"
+                         "andl %%eax, %[low]\n\t"
+                         "andl $0x80808080, %[low]\n\t"
+                         "jnz 2f\n\t"
+                         "loop 1b\n"
+                         "2:"
+                         : "+S"(p), "+D"(to), "+c"(words), [low] "=&d"(low), "=&a"(scratch)
+                         :
+                         : "cc", "memory");
+        else
+            asm volatile("1:\n\t"
+                         "lodsl\n\t"
+                         "andl %[mask], %%eax\n\t"
+                         "stosl\n\t"
+                         "leal -0x20202020(%%eax), %[low]\n\t"
+                         "notl %%eax\n\t"
+                         "andl %%eax, %[low]\n\t"
+                         "andl $0x80808080, %[low]\n\t"
+                         "jnz 2f\n\t"
+                         "loop 1b\n"
+                         "2:"
+                         : "+S"(p), "+D"(to), "+c"(words), [low] "=&d"(low), "=&a"(scratch)
+                         : [mask] "b"(0x01010101u * mask)
+                         : "cc", "memory");
         // The borrow makes the lowest flagged byte exact; those above it are never looked at.
         if (low != 0)
             return static_cast<StreamCount>(p - 4 - from + __builtin_ctz(low) / 8);
