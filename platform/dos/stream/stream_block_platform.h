@@ -39,7 +39,8 @@ inline StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount
 // (and an emulator, which decodes every prefix) runs fastest: a 32-bit word without a byte below
 // 20h (after the mask) is stored and passed over with one test. DS = ES and the direction flag
 // is clear, as the start-up leaves them and the compiler keeps them.
-inline StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCount count, uint8_t mask) {
+inline StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCount count,
+                                    uint8_t mask) {
     const uint8_t* p = from;
     uint32_t words = count / 4u;
     uint32_t low = 0; // the top bit of each byte below 20h in the last word, if any
@@ -76,8 +77,7 @@ inline StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCoun
                          : [mask] "b"(0x01010101u * mask)
                          : "cc", "memory");
         // The borrow makes the lowest flagged byte exact; those above it are never looked at.
-        if (low != 0)
-            return static_cast<StreamCount>(p - 4 - from + __builtin_ctz(low) / 8);
+        if (low != 0) return static_cast<StreamCount>(p - 4 - from + __builtin_ctz(low) / 8);
     }
     const uint8_t* const end = from + count;
     for (; p < end; ++p, ++to) {
