@@ -2,7 +2,7 @@
 """Times the converter beside dd, tr and dos2unix on the same inputs, in one run.
 
     bench/make_inputs.py WORK            # once: the inputs (about 1.2 GB, never committed)
-    bench/run_bench.py WORK [--runs 7] [--only text|walk] [--linetidy build/linetidy]
+    bench/run_bench.py WORK [--runs 7] [--only text|walk|dos] [--linetidy build/linetidy]
 
 Every command of a case runs once per round, the commands of a case taking turns, so that a
 drift of the machine's speed touches them alike. A ratio is taken inside each round and the
@@ -16,16 +16,27 @@ every run converts. The unchanged rows give the tree LF ends first (all of them,
 every fourth file): linetidy leaves a file that is already right as it is, dos2unix rewrites
 it; the check row runs `linetidy --check` over the same tree. Peak memory is the largest
 resident size of linetidy over a 5 MB and a 500 MB input (GNU time, package time).
+
+The DOS row (`--only dos`, not part of the other runs) times LINETIDY.EXE under Debian's DOSBox
+(`cycles=max`) converting a 2 MB file of the short CR LF lines to LF, file to file, beside the
+tests' COPY16.COM copying the same file in 16 KB blocks. Each program runs --dos-repeat times
+in one session, and each session's wall time less that of an empty session is what the
+programs took: lt/copy is the ratio of the two, taken inside a round, median over the rounds.
 """
 import argparse
 import os
+import random
+import shutil
 import shlex
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import make_inputs  # noqa: E402
 
 
 def run(command, cwd=None):
@@ -138,18 +149,75 @@ def set_line_ends(folder, every):
                     f.write(want)
 
 
+def dos_input(size):
+    """The start of the benchmark's short CR LF lines, cut at a line end below size bytes."""
+    text = make_inputs.join(make_inputs.short_lines(random.Random(11), 80000), "\r\n")
+    return text[: text.rfind(b"\n", 0, size) + 1]
+
+
+def dos_session(drive, lines, timeout=600):
+    """Wall seconds of one DOSBox session that runs lines as its batch."""
+    with open(os.path.join(drive, "RUN.BAT"), "wb") as f:
+        f.write(("\r\n".join(["@ECHO OFF"] + lines + ["exit"]) + "\r\n").encode())
+    config = drive + ".conf"
+    with open(config, "w") as f:
+        f.write("[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
+                "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[autoexec]\n"
+                "mount c \"%s\"\nc:\nRUN.BAT\n" % drive)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    start = time.monotonic()
+    subprocess.run(["dosbox", "-conf", config], stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                   timeout=timeout, check=True)
+    return time.monotonic() - start
+
+
+def dos_row(work, dos_dir, helper_dir, runs, repeat):
+    """LINETIDY.EXE /U against COPY16.COM on the same 2 MB file, each beyond an empty session."""
+    parent = tempfile.mkdtemp(prefix="lt-dos-", dir=work)
+    drive = os.path.join(parent, "C")
+    os.makedirs(drive)
+    try:
+        shutil.copy(os.path.join(dos_dir, "LINETIDY.EXE"), drive)
+        shutil.copy(os.path.join(helper_dir, "COPY16.COM"), drive)
+        data = dos_input(2 * make_inputs.MB)
+        with open(os.path.join(drive, "IN.TXT"), "wb") as f:
+            f.write(data)
+        sessions = {
+            "empty": [],
+            "lt": ["LINETIDY.EXE IN.TXT OUT.TXT /U /Q"] * repeat,
+            "copy": ["COPY16.COM IN.TXT OUT.TXT"] * repeat,
+        }
+        dos_session(drive, sessions["lt"])  # warm the page cache; check the output
+        with open(os.path.join(drive, "OUT.TXT"), "rb") as f:
+            if f.read() != data.replace(b"\r\n", b"\n"):
+                sys.exit("LINETIDY.EXE /U under DOSBox wrote another text than expected")
+        rounds = measure({k: None for k in sessions}, runs,
+                         run_one=lambda k, _: dos_session(drive, sessions[k]))
+    finally:
+        shutil.rmtree(parent)
+    lt = [(r["lt"] - r["empty"]) / repeat for r in rounds]
+    copy = [(r["copy"] - r["empty"]) / repeat for r in rounds]
+    ratios = sorted(a / b for a, b in zip(lt, copy))
+    print("| DOS: LINETIDY.EXE /U, 2 MB of short lines, against COPY16 | %.3f | %.3f | %.2f "
+          "(%.2f to %.2f) | %.3f |" % (
+              statistics.median(lt), statistics.median(copy), statistics.median(ratios),
+              ratios[0], ratios[-1], statistics.median(r["empty"] for r in rounds)), flush=True)
+    return rounds
+
+
 def median_ratio(rounds, a, b):
     return statistics.median(r[a] / r[b] for r in rounds)
 
 
-def measure(commands, runs, cwd=None, prepare=None):
+def measure(commands, runs, cwd=None, prepare=None, run_one=None):
     rounds = []
     for _ in range(runs):
         times = {}
         for k, c in commands.items():
             if prepare:
                 prepare()
-            times[k] = run(c, cwd)
+            times[k] = run_one(k, c) if run_one else run(c, cwd)
         rounds.append(times)
     return rounds
 
@@ -172,11 +240,27 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("work")
     p.add_argument("--runs", type=int, default=7)
-    p.add_argument("--only", choices=["text", "walk"])
+    p.add_argument("--only", choices=["text", "walk", "dos"])
     p.add_argument("--linetidy", default=os.path.join(HERE, "..", "build", "linetidy"))
+    p.add_argument("--dos", default=os.path.join(HERE, "..", "build", "dos"),
+                   help="the folder of LINETIDY.EXE")
+    p.add_argument("--helpers", default=os.path.join(HERE, "..", "build", "tests", "dos", "helpers"),
+                   help="the folder of COPY16.COM")
+    p.add_argument("--dos-repeat", type=int, default=3,
+                   help="runs of each DOS program in one session")
     a = p.parse_args()
     lt = shlex.quote(os.path.abspath(a.linetidy))
     work = os.path.abspath(a.work)
+    os.makedirs(work, exist_ok=True)
+    if a.only == "dos":
+        print("| case | LINETIDY.EXE (s) | COPY16 (s) | lt/copy (min to max) | empty session (s) |")
+        print("|---|---|---|---|---|")
+        rounds = dos_row(work, os.path.abspath(a.dos), os.path.abspath(a.helpers), a.runs,
+                         a.dos_repeat)
+        for r in rounds:
+            print("round: empty %.3f s, LINETIDY.EXE %.3f s, COPY16 %.3f s (whole sessions)"
+                  % (r["empty"], r["lt"], r["copy"]))
+        return
 
     print("| case | linetidy (s) | lt/dd | tr/lt | d2u/lt |")
     print("|---|---|---|---|---|")

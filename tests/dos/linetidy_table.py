@@ -9,6 +9,7 @@ usage: linetidy_table.py DOS_DIR HELPER_DIR HOST_LINETIDY
 """
 
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -24,6 +25,32 @@ TABS = b"\ta\tbb\tccc\tdddd\t\r\n  \t  \r\n\t\t\tend"
 EOF_MARK = b"kept\r\n\x1adropped\r\n"
 EMPTY = b""
 CRS = b"a\r\r\r\rb\n\r\n\rc"
+
+
+def random_text(seed, size):
+    """Lines of words with, at random places, every kind of byte the copy of a line must stop
+    at or pass: controls, bytes 80h to 9Fh (controls once /7 strips them), other high bytes,
+    tabs, runs of CRs and every line end; the lines' lengths put them at every offset of a
+    word, and the text crosses the 16 KB block of the DOS build."""
+    rng = random.Random(seed)
+    odd = [0x00, 0x01, 0x09, 0x0D, 0x1F, 0x7F, 0x80, 0x89, 0x8A, 0x8D, 0x9A, 0x9F, 0xA0, 0xFF]
+    ends = [b"\r\n", b"\n", b"\r", b"\n\r", b"\r\r\n"]
+    out = bytearray()
+    while len(out) < size:
+        line = bytearray()
+        for _ in range(rng.randint(0, 40)):
+            line += bytes(rng.randint(0x21, 0x7E) for _ in range(rng.randint(1, 9)))
+            if rng.random() < 0.9:
+                line += b"\t" if rng.random() < 0.1 else b" "
+            if rng.random() < 0.03:
+                line.append(rng.choice(odd))
+        if rng.random() < 0.1:
+            line += b"  "
+        out += line + rng.choice(ends if rng.random() < 0.3 else ends[:1])
+    return bytes(out)
+
+
+RANDOM_TEXT = random_text(7, 40000)
 
 # (name, files, words, mode, stdin)
 #   mode "console": standard streams are the console; the screen is compared.
@@ -85,6 +112,14 @@ CASES = [
     ("APPENDSTDIN", {"B.TXT": WRAP}, "/W:30 >> B.TXT", "console", "B.TXT"),
     ("APPENDOTHER", {"A.TXT": MIXED, "B.TXT": TABS}, "A.TXT /M >> B.TXT", "console", None),
     ("HELP", {}, "/?", "filter", None),
+    # A longer random text under mixes of the options, through both streams and files.
+    ("RANDU", {"IN.TXT": RANDOM_TEXT}, "/U", "filter", "IN.TXT"),
+    ("RANDCRLF", {"IN.TXT": RANDOM_TEXT}, "", "filter", "IN.TXT"),
+    ("RANDM7", {"IN.TXT": RANDOM_TEXT}, "/M /7", "filter", "IN.TXT"),
+    ("RANDT", {"IN.TXT": RANDOM_TEXT}, "/T /U", "filter", "IN.TXT"),
+    ("RANDW", {"IN.TXT": RANDOM_TEXT}, "/W:37 /U", "filter", "IN.TXT"),
+    ("RANDALL", {"IN.TXT": RANDOM_TEXT}, "/7 /T /W:60 /M", "filter", "IN.TXT"),
+    ("RANDFILE", {"A.TXT": RANDOM_TEXT}, "A.TXT B.TXT /7 /U /Q", "console", None),
 ]
 
 

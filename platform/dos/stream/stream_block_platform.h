@@ -35,4 +35,55 @@ inline StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount
 // Copies bytes from `from` to `to`, each ANDed with mask (7Fh clears bit 7, FFh keeps the byte),
 // up to the first whose masked value is below 20h or to count bytes, and answers how many it
 // copied. Words are stored whole, so to[answer..count) may be written too; nothing beyond it.
-StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCount count, uint8_t mask);
+// Four bytes a step, in the string instructions and 16-bit addresses that a real-mode processor
+// (and an emulator, which decodes every prefix) runs fastest: a 32-bit word without a byte below
+// 20h (after the mask) is stored and passed over with one test. DS = ES and the direction flag
+// is clear, as the start-up leaves them and the compiler keeps them.
+inline StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCount count,
+                                    uint8_t mask) {
+    const uint8_t* p = from;
+    uint32_t words = count / 4u;
+    uint32_t low = 0; // the top bit of each byte below 20h in the last word, if any
+    if (words != 0) {
+        // lea subtracts into another register in one instruction; without the strip no AND.
+        uint32_t scratch;
+        if (mask == 0xFF)
+            asm volatile("1:\n\t"
+                         "lodsl\n\t"
+                         "stosl\n\t"
+                         "leal -0x20202020(%%eax), %[low]\n\t"
+                         "notl %%eax\n\t"
+                         "andl %%eax, %[low]\n\t"
+                         "andl $0x80808080, %[low]\n\t"
+                         "jnz 2f\n\t"
+                         "loop 1b\n"
+                         "2:"
+                         : "+S"(p), "+D"(to), "+c"(words), [low] "=&d"(low), "=&a"(scratch)
+                         :
+                         : "cc", "memory");
+        else
+            asm volatile("1:\n\t"
+                         "lodsl\n\t"
+                         "andl %[mask], %%eax\n\t"
+                         "stosl\n\t"
+                         "leal -0x20202020(%%eax), %[low]\n\t"
+                         "notl %%eax\n\t"
+                         "andl %%eax, %[low]\n\t"
+                         "andl $0x80808080, %[low]\n\t"
+                         "jnz 2f\n\t"
+                         "loop 1b\n"
+                         "2:"
+                         : "+S"(p), "+D"(to), "+c"(words), [low] "=&d"(low), "=&a"(scratch)
+                         : [mask] "b"(0x01010101u * mask)
+                         : "cc", "memory");
+        // The borrow makes the lowest flagged byte exact; those above it are never looked at.
+        if (low != 0) return static_cast<StreamCount>(p - 4 - from + __builtin_ctz(low) / 8);
+    }
+    const uint8_t* const end = from + count;
+    for (; p < end; ++p, ++to) {
+        const uint8_t c = static_cast<uint8_t>(*p & mask);
+        if (c < 0x20) break;
+        *to = c;
+    }
+    return static_cast<StreamCount>(p - from);
+}
