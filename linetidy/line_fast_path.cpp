@@ -179,6 +179,89 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
     return next;
 }
 
+// Where lines may end, marked for a stretch of the input from Base on (MarkControls): one bit
+// a byte, and 16 bytes more to load words from.
+constexpr StreamCount kMarkSpan = 16 * kControlWindow;
+struct ControlMarks {
+    const uint8_t* Base;
+    ptrdiff_t Reach; // the last offset from Base whose window the marks cover
+    uint8_t Bits[kMarkSpan / 8 + 16];
+};
+
+// The most common lines of all, one window a line: no tab or other control character, an LF
+// or a CR LF end within the window, no CR after it, and the window within the buffer. Answers
+// where it stopped, at the first line that goes on in the other loops. The strip is a
+// constant here, so that the copy without it is a plain one.
+template <uint8_t kMask>
+const uint8_t* PassWindowLines(const PassSettings& s, const uint8_t* p, const uint8_t* fill,
+                               uint8_t*& output, const uint8_t* flushAt, StreamCount limit,
+                               ControlMarks& marks) {
+    // Two words of marks, each shifted to the line's start, give kControlWindow bits: their
+    // lower 56 bits each, and a bit beyond the second's for "none".
+    constexpr uint64_t kHalf = (static_cast<uint64_t>(1) << (kControlWindow / 2)) - 1;
+    static_assert(kControlWindow / 2 <= 56, "a word shifted by up to 7 holds a half");
+    const uint16_t endBytes = s.EndBytes;
+    const uint8_t endLength = s.EndLength;
+    const uint8_t* base = marks.Base;
+    ptrdiff_t reach = marks.Reach;
+    uint8_t* out = output;
+    while (out <= flushAt) {
+        ptrdiff_t at = p - base;
+        if (at > reach) {
+            // The stretch from here on, as far as the buffer holds whole windows and their
+            // bytes after.
+            const ptrdiff_t ahead = (fill - p - 16) & ~static_cast<ptrdiff_t>(63);
+            if (ahead < static_cast<ptrdiff_t>(kControlWindow + 16)) break;
+            const StreamCount count = ahead < static_cast<ptrdiff_t>(kMarkSpan)
+                                          ? static_cast<StreamCount>(ahead)
+                                          : kMarkSpan;
+            MarkControls(marks.Bits, p, count, kMask);
+            base = p;
+            reach = static_cast<ptrdiff_t>(count) - static_cast<ptrdiff_t>(kControlWindow + 16);
+            at = 0;
+        }
+        CopyWindow(out, p, kMask);
+        const uint8_t* const bits = marks.Bits + (at >> 3);
+        const unsigned shift = static_cast<unsigned>(at & 7);
+        uint64_t first;
+        uint64_t second;
+        __builtin_memcpy(&first, bits, sizeof first);
+        __builtin_memcpy(&second, bits + kControlWindow / 16, sizeof second);
+        first = first >> shift & kHalf;
+        second = (second >> shift & kHalf) | (kHalf + 1);
+        // No branch on which half holds the end: the half is chosen by arithmetic.
+        const uint64_t inSecond = static_cast<uint64_t>(first == 0);
+        const uint64_t pick = inSecond - 1; // all ones for the first half
+        const StreamCount n = static_cast<StreamCount>(
+            static_cast<unsigned>(__builtin_ctzll((first & pick) | (second & ~pick))) +
+            (~pick & (kControlWindow / 2)));
+        if (n >= limit) break;
+        // The next line's start by a branch, which is foreseen, not by arithmetic on the bytes:
+        // the next line's marks then need not wait for these.
+        const uint8_t* const q = p + n;
+        const uint8_t c = static_cast<uint8_t>(*q & kMask);
+        const uint8_t* next;
+        if (c == kLF)
+            next = q + 1;
+        else if (c == kCR && (q[1] & kMask) == kLF)
+            next = q + 2;
+        else
+            break;
+        const uint8_t* r = q;
+        while (r > p && (r[-1] & kMask) <= kBlank)
+            --r;
+        uint8_t* const o = out + (r - p);
+        __builtin_memcpy(o, &endBytes, sizeof endBytes);
+        out = o + endLength;
+        p = next;
+        if ((*p & kMask) == kCR) break;
+    }
+    marks.Base = base;
+    marks.Reach = reach;
+    output = out;
+    return p;
+}
+
 } // namespace
 
 void PassPlainLines(LineEngine& engine) {
@@ -203,19 +286,42 @@ void PassPlainLines(LineEngine& engine) {
     // Beyond this a line might not fit: the buffer is written out first. One value for the
     // loop to hold, not the buffer and the room.
     const uint8_t* const flushAt = outBase + kStreamBufferSize - room;
+    // The window loop stores a whole window at out, and the line end after as much of it.
+    const uint8_t* const windowFlushAt =
+        room >= kControlWindow + kOvershoot
+            ? flushAt
+            : outBase + kStreamBufferSize - kControlWindow - kOvershoot;
+    // A line as long as the width wraps: the loops below cut it.
+    const StreamCount windowLimit = s.Width < kControlWindow ? s.Width : kControlWindow;
+    ControlMarks marks;
+    marks.Base = p;
+    marks.Reach = -1; // nothing marked yet
     bool afterLF = engine.AfterLF;
     bool tabbed = false;
     while (p < fill) {
         if (out > flushAt) {
             output.ReadIndex = static_cast<StreamCount>(out - outBase);
-            FlushOutput(output);
-            out = outBase;
+            FlushFullOutput(output);
+            out = outBase + output.ReadIndex;
         }
         if (afterLF) {
             // CRs after an LF line end are ignored.
             while (p < fill && (*p & s.ByteMask) == kCR)
                 ++p;
             if (p == fill) break;
+        }
+        if constexpr (kControlWindow != 0) {
+            if (!tabbed) {
+                const uint8_t* const next =
+                    s.ByteMask == 0xFF
+                        ? PassWindowLines<0xFF>(s, p, fill, out, windowFlushAt, windowLimit, marks)
+                        : PassWindowLines<0x7F>(s, p, fill, out, windowFlushAt, windowLimit, marks);
+                if (next != p) {
+                    p = next;
+                    afterLF = true;
+                    continue;
+                }
+            }
         }
         const uint8_t* copied = nullptr;
         if (!tabbed) {

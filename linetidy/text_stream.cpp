@@ -204,6 +204,20 @@ void FlushOutput(TextStream& s) {
     if (a.Count != count) RunTimeError(kDiskWriteError, kSiteWrite);
 }
 
+void FlushFullOutput(TextStream& s) {
+    const StreamCount rest = s.ReadIndex % kStreamWriteGrain;
+    const StreamCount whole = s.ReadIndex - rest;
+    if (rest == 0 || whole < rest) {
+        FlushOutput(s);
+        return;
+    }
+    s.ReadIndex = whole;
+    FlushOutput(s);
+    // The rest lies beyond its new place: the two do not overlap.
+    __builtin_memcpy(s.Buffer, s.Buffer + whole, rest);
+    s.ReadIndex = rest;
+}
+
 uint16_t CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path) {
     path.Length = 0;
     const uint16_t unnamed = CreateUnnamedOutput(s, target);

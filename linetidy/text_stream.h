@@ -81,6 +81,9 @@ bool FinishComparing(TextStream& s);
 // Refills an input buffer; false at the physical end. A read failure stops the program.
 bool FillInput(TextStream& s);
 void FlushOutput(TextStream& s);
+// FlushOutput for a buffer that has filled: the bytes past the last whole kStreamWriteGrain
+// wait at the buffer's start for the next write, so that the file position stays on a grain.
+void FlushFullOutput(TextStream& s);
 // Closes an output; a failure (a write the system could only report at the close) stops the
 // program, which erases a file it created.
 void CloseOutput(TextStream& s);

@@ -12,6 +12,11 @@ constexpr StreamCount kStreamBlockSize = 16384;
 constexpr unsigned kStreamBufferAlignment = 2;
 // DOS never compares a text with its input (every file is replaced): no tail is kept.
 constexpr StreamCount kStreamTailSize = 1;
+// Writes take what is waiting, whatever its length.
+constexpr StreamCount kStreamWriteGrain = 1;
+// No window: the fast path copies DOS's lines with CopyUntilControl alone, and never calls
+// MarkControls or CopyWindow, whose plain forms are below for a window of another size.
+constexpr StreamCount kControlWindow = 0;
 
 // Carry and the count as the request answers them; with the carry set, Count holds the error.
 struct StreamAnswer {
@@ -36,3 +41,20 @@ inline StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount
 // up to the first whose masked value is below 20h or to count bytes, and answers how many it
 // copied. Words are stored whole, so to[answer..count) may be written too; nothing beyond it.
 StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCount count, uint8_t mask);
+
+// Sets bit i % 8 of marks[i / 8] for each of the count bytes at from (a multiple of 64) whose
+// masked value is below 20h, and clears the others.
+inline void MarkControls(uint8_t* marks, const uint8_t* from, StreamCount count, uint8_t mask) {
+    for (StreamCount i = 0; i < count; i += 8) {
+        uint8_t bits = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            if ((from[i + k] & mask) < 0x20) bits = static_cast<uint8_t>(bits | 1u << k);
+        marks[i / 8] = bits;
+    }
+}
+
+// Copies kControlWindow bytes from `from` to `to`, each ANDed with mask.
+inline void CopyWindow(uint8_t* to, const uint8_t* from, uint8_t mask) {
+    for (StreamCount i = 0; i != kControlWindow; ++i)
+        to[i] = static_cast<uint8_t>(from[i] & mask);
+}
