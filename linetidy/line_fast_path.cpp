@@ -92,6 +92,8 @@ uint8_t* CopyExpanded(uint8_t* line, const uint8_t* from, uint16_t count, uint8_
 // The most one line adds to the output beyond its characters: the line end, and what the
 // word stores write past the bytes they keep.
 constexpr uint16_t kOvershoot = 16;
+static_assert(kStreamOutputSlack == 0 || kStreamOutputSlack >= 8 * 255 + kOvershoot,
+              "the line that fills a block fits in the slack");
 
 // The settings a pass reads for every line, taken once, so that they live in registers
 // while the line bytes are stored.
@@ -285,12 +287,12 @@ void PassPlainLines(LineEngine& engine) {
         static_cast<StreamCount>((s.Tabs ? 8u * s.Width : s.Width) + kOvershoot);
     // Beyond this a line might not fit: the buffer is written out first. One value for the
     // loop to hold, not the buffer and the room.
-    const uint8_t* const flushAt = outBase + kStreamBufferSize - room;
+    const uint8_t* const flushAt = outBase + kOutputBufferSize - room;
     // The window loop stores a whole window at out, and the line end after as much of it.
     const uint8_t* const windowFlushAt =
         room >= kControlWindow + kOvershoot
             ? flushAt
-            : outBase + kStreamBufferSize - kControlWindow - kOvershoot;
+            : outBase + kOutputBufferSize - kControlWindow - kOvershoot;
     // A line as long as the width wraps: the loops below cut it.
     const StreamCount windowLimit = s.Width < kControlWindow ? s.Width : kControlWindow;
     ControlMarks marks;
@@ -372,5 +374,7 @@ void PassPlainLines(LineEngine& engine) {
     }
     in.ReadIndex = static_cast<StreamCount>(p - base);
     output.ReadIndex = static_cast<StreamCount>(out - outBase);
+    // The byte rules write into the block alone.
+    if (kStreamOutputSlack != 0 && output.ReadIndex >= kStreamBufferSize) FlushFullOutput(output);
     engine.AfterLF = afterLF;
 }

@@ -205,7 +205,7 @@ void FlushOutput(TextStream& s) {
 }
 
 void FlushFullOutput(TextStream& s) {
-    const StreamCount rest = s.ReadIndex % kStreamWriteGrain;
+    const StreamCount rest = s.ReadIndex % kStreamBufferSize;
     const StreamCount whole = s.ReadIndex - rest;
     if (rest == 0 || whole < rest) {
         FlushOutput(s);

@@ -5,8 +5,9 @@
 // Each platform's block size and its block requests: the include path names the platform.
 #include "platform/stream_block.h"
 
-// One stream's buffer holds one block.
+// One stream's buffer holds one block; an output's, the platform's slack too.
 constexpr StreamCount kStreamBufferSize = kStreamBlockSize;
+constexpr StreamCount kOutputBufferSize = kStreamBufferSize + kStreamOutputSlack;
 
 // Comparing: an output that has no file yet, whose text is compared with the input it
 // replaces, until the first difference creates the file. Discarding: an output whose text goes
@@ -81,8 +82,9 @@ bool FinishComparing(TextStream& s);
 // Refills an input buffer; false at the physical end. A read failure stops the program.
 bool FillInput(TextStream& s);
 void FlushOutput(TextStream& s);
-// FlushOutput for a buffer that has filled: the bytes past the last whole kStreamWriteGrain
-// wait at the buffer's start for the next write, so that the file position stays on a grain.
+// FlushOutput for a buffer that has filled: whole blocks are written, and the bytes beyond
+// them (in the slack) wait at the buffer's start for the next write. With no whole block,
+// all are written.
 void FlushFullOutput(TextStream& s);
 // Closes an output; a failure (a write the system could only report at the close) stops the
 // program, which erases a file it created.

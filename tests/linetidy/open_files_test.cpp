@@ -13,7 +13,7 @@
 
 namespace {
 
-uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
+uint8_t In[kStreamBufferSize], Out[kOutputBufferSize];
 
 TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
     Volume& v = Mount(Volume().File("C:\\WEB\\index page.html", "<p>\r\n"));

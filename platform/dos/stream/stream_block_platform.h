@@ -12,8 +12,8 @@ constexpr StreamCount kStreamBlockSize = 16384;
 constexpr unsigned kStreamBufferAlignment = 2;
 // DOS never compares a text with its input (every file is replaced): no tail is kept.
 constexpr StreamCount kStreamTailSize = 1;
-// Writes take what is waiting, whatever its length.
-constexpr StreamCount kStreamWriteGrain = 1;
+// No room beyond the output block: every byte of the data segment counts.
+constexpr StreamCount kStreamOutputSlack = 0;
 // No window: the fast path copies DOS's lines with CopyUntilControl alone, and never calls
 // MarkControls or CopyWindow, whose plain forms are below for a window of another size.
 constexpr StreamCount kControlWindow = 0;

@@ -15,9 +15,11 @@ constexpr unsigned kStreamBufferAlignment = 4096;
 // The end of the block before, kept while a text is compared with its input: the line engine's
 // output lags behind its input by at most a line and what a wrap reads again.
 constexpr StreamCount kStreamTailSize = 4096;
-// A full buffer is written out in whole pages, the rest kept for the next write: a write that
-// leaves the file position inside a page costs the kernel the partial page twice.
-constexpr StreamCount kStreamWriteGrain = 4096;
+// The output buffer holds this much beyond a block, where the line that fills a block runs on
+// and waits for the next write: every write but the last is then one whole block at a block's
+// place in the file. Measured, a file written 63 pages a write cost the kernel a fifth more
+// than one written 64, and a write that leaves the position inside a page more still.
+constexpr StreamCount kStreamOutputSlack = 4096;
 // The bytes the fast path copies for a line at once (CopyWindow) and looks for its end in:
 // longer than most lines of text, so that a line needs no loop, whose exit would be
 // mispredicted at every line.
