@@ -184,20 +184,25 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
 // Where lines may end, marked for a stretch of the input from Base on (MarkControls): one bit
 // a byte, and 16 bytes more to load words from.
 constexpr StreamCount kMarkSpan = 16 * kControlWindow;
+// What is marked first after a line too long for the window: the next may well be one too.
+constexpr StreamCount kShortMarkSpan = 2 * kControlWindow + 32;
 struct ControlMarks {
     const uint8_t* Base;
-    ptrdiff_t Reach; // the last offset from Base whose window the marks cover
+    ptrdiff_t Reach;  // the last offset from Base whose window the marks cover
+    StreamCount Span; // how far the next stretch reaches
+    bool Long;        // the last stop was at a line longer than the window or the width
     uint8_t Bits[kMarkSpan / 8 + 16];
 };
 
-// The most common lines of all, one window a line: no tab or other control character, an LF
-// or a CR LF end within the window, no CR after it, and the window within the buffer. Answers
-// where it stopped, at the first line that goes on in the other loops. The strip is a
-// constant here, so that the copy without it is a plain one.
+// The most common lines of all, one window a line: no tab or other control character, an LF,
+// CR LF, CR CR LF or lone CR end within the window, and the window within the buffer. Answers
+// where it stopped, at the first line that goes on in the other loops; afterLF tells how the
+// last line it passed ended. The strip is a constant here, so that the copy without it is a
+// plain one.
 template <uint8_t kMask>
 const uint8_t* PassWindowLines(const PassSettings& s, const uint8_t* p, const uint8_t* fill,
                                uint8_t*& output, const uint8_t* flushAt, StreamCount limit,
-                               ControlMarks& marks) {
+                               ControlMarks& marks, bool& afterLF) {
     // Two words of marks, each shifted to the line's start, give kControlWindow bits: their
     // lower 56 bits each, and a bit beyond the second's for "none".
     constexpr uint64_t kHalf = (static_cast<uint64_t>(1) << (kControlWindow / 2)) - 1;
@@ -210,14 +215,15 @@ const uint8_t* PassWindowLines(const PassSettings& s, const uint8_t* p, const ui
     while (out <= flushAt) {
         ptrdiff_t at = p - base;
         if (at > reach) {
-            // The stretch from here on, as far as the buffer holds whole windows and their
-            // bytes after.
+            // The stretch from here on, as far as the buffer holds whole windows and the bytes
+            // after them that a line end is told by.
             const ptrdiff_t ahead = (fill - p - 16) & ~static_cast<ptrdiff_t>(63);
             if (ahead < static_cast<ptrdiff_t>(kControlWindow + 16)) break;
-            const StreamCount count = ahead < static_cast<ptrdiff_t>(kMarkSpan)
+            const StreamCount count = ahead < static_cast<ptrdiff_t>(marks.Span)
                                           ? static_cast<StreamCount>(ahead)
-                                          : kMarkSpan;
+                                          : marks.Span;
             MarkControls(marks.Bits, p, count, kMask);
+            marks.Span = kMarkSpan;
             base = p;
             reach = static_cast<ptrdiff_t>(count) - static_cast<ptrdiff_t>(kControlWindow + 16);
             at = 0;
@@ -237,18 +243,30 @@ const uint8_t* PassWindowLines(const PassSettings& s, const uint8_t* p, const ui
         const StreamCount n = static_cast<StreamCount>(
             static_cast<unsigned>(__builtin_ctzll((first & pick) | (second & ~pick))) +
             (~pick & (kControlWindow / 2)));
-        if (n >= limit) break;
-        // The next line's start by a branch, which is foreseen, not by arithmetic on the bytes:
-        // the next line's marks then need not wait for these.
+        if (n >= limit) {
+            marks.Long = true;
+            break;
+        }
+        // The next line's start by branches, which are foreseen in a file of one kind of line
+        // end, not by arithmetic on the bytes: the next line's marks then need not wait for
+        // these. The ends as PassLine takes them.
         const uint8_t* const q = p + n;
         const uint8_t c = static_cast<uint8_t>(*q & kMask);
+        const uint8_t d = static_cast<uint8_t>(q[1] & kMask);
         const uint8_t* next;
-        if (c == kLF)
+        bool lf = true;
+        if (c == kLF) {
             next = q + 1;
-        else if (c == kCR && (q[1] & kMask) == kLF)
+        } else if (c == kCR && d == kLF) {
             next = q + 2;
-        else
+        } else if (c == kCR && d != kCR && q[1] != kEndOfFile) {
+            next = q + 1; // a lone CR before an ordinary character
+            lf = false;
+        } else if (c == kCR && d == kCR && (q[2] & kMask) == kLF) {
+            next = q + 3;
+        } else {
             break;
+        }
         const uint8_t* r = q;
         while (r > p && (r[-1] & kMask) <= kBlank)
             --r;
@@ -256,7 +274,12 @@ const uint8_t* PassWindowLines(const PassSettings& s, const uint8_t* p, const ui
         __builtin_memcpy(o, &endBytes, sizeof endBytes);
         out = o + endLength;
         p = next;
-        if ((*p & kMask) == kCR) break;
+        afterLF = lf;
+        if (lf && (*p & kMask) == kCR) {
+            // A CR after an LF end is ignored; a longer run is left to the loop below.
+            if ((p[1] & kMask) == kCR) break;
+            ++p;
+        }
     }
     marks.Base = base;
     marks.Reach = reach;
@@ -298,6 +321,12 @@ void PassPlainLines(LineEngine& engine) {
     ControlMarks marks;
     marks.Base = p;
     marks.Reach = -1; // nothing marked yet
+    marks.Span = kMarkSpan;
+    // Lines left to the other loops after one that the window could not pass: long lines and
+    // lines with tabs come in runs, and a window tried for each would only be copied again.
+    // The rest doubles while the tries keep failing.
+    uint8_t windowRest = 0;
+    uint8_t windowBackOff = 8;
     bool afterLF = engine.AfterLF;
     bool tabbed = false;
     while (p < fill) {
@@ -313,16 +342,23 @@ void PassPlainLines(LineEngine& engine) {
             if (p == fill) break;
         }
         if constexpr (kControlWindow != 0) {
-            if (!tabbed) {
+            if (windowRest != 0) {
+                --windowRest;
+            } else if (!tabbed) {
+                marks.Long = false;
                 const uint8_t* const next =
-                    s.ByteMask == 0xFF
-                        ? PassWindowLines<0xFF>(s, p, fill, out, windowFlushAt, windowLimit, marks)
-                        : PassWindowLines<0x7F>(s, p, fill, out, windowFlushAt, windowLimit, marks);
+                    s.ByteMask == 0xFF ? PassWindowLines<0xFF>(s, p, fill, out, windowFlushAt,
+                                                               windowLimit, marks, afterLF)
+                                       : PassWindowLines<0x7F>(s, p, fill, out, windowFlushAt,
+                                                               windowLimit, marks, afterLF);
                 if (next != p) {
                     p = next;
-                    afterLF = true;
+                    windowBackOff = 8;
                     continue;
                 }
+                windowRest = windowBackOff;
+                if (windowBackOff < 128) windowBackOff = static_cast<uint8_t>(2 * windowBackOff);
+                if (marks.Long) marks.Span = kShortMarkSpan;
             }
         }
         const uint8_t* copied = nullptr;

@@ -205,6 +205,10 @@ void FlushOutput(TextStream& s) {
 }
 
 void FlushFullOutput(TextStream& s) {
+    if (kStreamOutputSlack == 0) {
+        FlushOutput(s);
+        return;
+    }
     const StreamCount rest = s.ReadIndex % kStreamBufferSize;
     const StreamCount whole = s.ReadIndex - rest;
     if (rest == 0 || whole < rest) {
