@@ -4,7 +4,10 @@
 // time, and is looked at only when it is below 20h. The byte rules (line_engine.cpp) take over,
 // with the state just as they would have left it, at a NUL, an end mark, a run of CRs that owes
 // empty lines, a line end that depends on what follows the buffer, or a line that crosses its
-// end.
+// end. Where the platform gives a window (kControlWindow, the host), the plainest lines go
+// before all that one window a line: their ends are found in marks of the bytes below 20h, made
+// once for a stretch of the input, and each is copied as one window, with no loop over its
+// bytes whose exit would be mispredicted at every line.
 #include <cstddef>
 #include <type_traits>
 
@@ -186,6 +189,8 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
 constexpr StreamCount kMarkSpan = 16 * kControlWindow;
 // What is marked first after a line too long for the window: the next may well be one too.
 constexpr StreamCount kShortMarkSpan = 2 * kControlWindow + 32;
+static_assert(kControlWindow == 0 || (kMarkSpan % 64 == 0 && kShortMarkSpan % 64 == 0),
+              "MarkControls takes whole words");
 struct ControlMarks {
     const uint8_t* Base;
     ptrdiff_t Reach;  // the last offset from Base whose window the marks cover
