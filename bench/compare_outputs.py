@@ -7,9 +7,9 @@ For a change that must not change behaviour (a faster copy, a new buffer size): 
 from before it, NEW the one with it. Each input is a random mix of short and long lines, ended
 by CR LF, LF, CR or odder runs, with tabs, trailing blanks, high bytes, NULs, ^Z and other
 control bytes, from a few bytes to several buffers long; each runs under a random mix of /U,
-/M, /7, /T and /W:N, as a filter or from one file into another. Both builds run in a directory
-made for the input, and their exit codes, standard output, standard error and output files must
-be equal. An input that differs is kept in a directory of its own, named in the report.
+/M, /7, /T and /W:N, as a filter, from one file into another or in place. Both builds run in a
+directory made for the input, and their exit codes, standard output, standard error and output
+files must be equal. An input that differs is kept in a directory of its own, named in the report.
 """
 import argparse
 import multiprocessing
@@ -76,8 +76,16 @@ def make_switches(rng):
     return switches
 
 
-def run(program, switches, folder, to_file):
-    if to_file:
+def run(program, switches, folder, mode, text):
+    source = os.path.join(folder, "in.txt")
+    with open(source, "wb") as f:
+        f.write(text)
+    if mode == "in place":
+        p = subprocess.run([program, "in.txt"] + switches, cwd=folder, stdin=subprocess.DEVNULL,
+                           capture_output=True)
+        with open(source, "rb") as f:
+            return p.returncode, p.stdout, p.stderr, f.read()
+    if mode == "file to file":
         p = subprocess.run([program, "in.txt", "out.txt"] + switches, cwd=folder,
                            stdin=subprocess.DEVNULL, capture_output=True)
         out = os.path.join(folder, "out.txt")
@@ -85,8 +93,8 @@ def run(program, switches, folder, to_file):
             made = f.read()
         os.remove(out)
         return p.returncode, p.stdout, p.stderr, made
-    with open(os.path.join(folder, "in.txt"), "rb") as source:
-        p = subprocess.run([program] + switches, cwd=folder, stdin=source, capture_output=True)
+    with open(source, "rb") as f:
+        p = subprocess.run([program] + switches, cwd=folder, stdin=f, capture_output=True)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -95,17 +103,14 @@ def compare(job):
     rng = random.Random(seed * 1000003 + i)
     text = make_text(rng)
     switches = make_switches(rng)
-    to_file = rng.random() < 0.25
+    mode = rng.choice(["filter", "filter", "file to file", "in place"])
     with tempfile.TemporaryDirectory() as folder:
-        with open(os.path.join(folder, "in.txt"), "wb") as f:
-            f.write(text)
-        if run(old, switches, folder, to_file) == run(new, switches, folder, to_file):
+        if run(old, switches, folder, mode, text) == run(new, switches, folder, mode, text):
             return None
     kept = tempfile.mkdtemp(prefix="compare-outputs-")
     with open(os.path.join(kept, "in.txt"), "wb") as f:
         f.write(text)
-    return "differs: input %d, switches '%s'%s, kept in %s" % (
-        i, " ".join(switches), ", file to file" if to_file else "", kept)
+    return "differs: input %d, switches '%s', %s, kept in %s" % (i, " ".join(switches), mode, kept)
 
 
 def main():
