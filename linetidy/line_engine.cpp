@@ -262,9 +262,11 @@ void WriteLine(LineEngine& engine, const CountedString& line) {
             }
         }
     } else {
-        if (kStreamBufferSize - out.ReadIndex < line.Length) FlushOutput(out);
+        if (kOutputBufferSize - out.ReadIndex < line.Length) FlushOutput(out);
         __builtin_memcpy(out.Buffer + out.ReadIndex, line.Text, line.Length);
         out.ReadIndex = static_cast<StreamCount>(out.ReadIndex + line.Length);
+        // A line that ran on into the slack: the block goes out whole.
+        if (kStreamOutputSlack != 0 && out.ReadIndex >= kStreamBufferSize) FlushFullOutput(out);
     }
     if (engine.LineEndMode != LineEnd::Lf) PutByte(out, kCR);
     if (engine.LineEndMode != LineEnd::Cr) PutByte(out, kLF);

@@ -4,7 +4,10 @@
 // time, and is looked at only when it is below 20h. The byte rules (line_engine.cpp) take over,
 // with the state just as they would have left it, at a NUL, an end mark, a run of CRs that owes
 // empty lines, a line end that depends on what follows the buffer, or a line that crosses its
-// end.
+// end. Where the platform gives a window (kControlWindow, the host), the plainest lines go
+// before all that one window a line: their ends are found in marks of the bytes below 20h, made
+// once for a stretch of the input, and each is copied as one window, with no loop over its
+// bytes whose exit would be mispredicted at every line.
 #include <cstddef>
 #include <type_traits>
 
@@ -94,6 +97,8 @@ uint8_t* CopyExpanded(uint8_t* line, const uint8_t* from, uint16_t count, uint8_
 // The most one line adds to the output beyond its characters: the line end, and what the
 // word stores write past the bytes they keep.
 constexpr uint16_t kOvershoot = 16;
+static_assert(kStreamOutputSlack == 0 || kStreamOutputSlack >= 8 * 255 + kOvershoot,
+              "the line that fills a block fits in the slack");
 
 // The settings a pass reads for every line, taken once, so that they live in registers
 // while the line bytes are stored.
@@ -181,6 +186,114 @@ inline const uint8_t* PassLine(const PassSettings& s, const uint8_t* start, cons
     return next;
 }
 
+// Where lines may end, marked for a stretch of the input from Base on (MarkControls): one bit
+// a byte, and 16 bytes more to load words from.
+constexpr StreamCount kMarkSpan = 16 * kControlWindow;
+// What is marked first after a line too long for the window: the next may well be one too.
+constexpr StreamCount kShortMarkSpan = 2 * kControlWindow + 32;
+static_assert(kControlWindow == 0 || (kMarkSpan % 64 == 0 && kShortMarkSpan % 64 == 0),
+              "MarkControls takes whole words");
+struct ControlMarks {
+    const uint8_t* Base;
+    ptrdiff_t Reach;  // the last offset from Base whose window the marks cover
+    StreamCount Span; // how far the next stretch reaches
+    bool Long;        // the last stop was at a line longer than the window or the width
+    uint8_t Bits[kMarkSpan / 8 + 16];
+};
+
+// The most common lines of all, one window a line: no tab or other control character, an LF,
+// CR LF, CR CR LF or lone CR end within the window, and the window within the buffer. Answers
+// where it stopped, at the first line that goes on in the other loops; afterLF tells how the
+// last line it passed ended. The strip is a constant here, so that the copy without it is a
+// plain one.
+template <uint8_t kMask>
+const uint8_t* PassWindowLines(const PassSettings& s, const uint8_t* p, const uint8_t* fill,
+                               uint8_t*& output, const uint8_t* flushAt, StreamCount limit,
+                               ControlMarks& marks, bool& afterLF) {
+    // Two words of marks, each shifted to the line's start, give kControlWindow bits: their
+    // lower 56 bits each, and a bit beyond the second's for "none".
+    constexpr uint64_t kHalf = (static_cast<uint64_t>(1) << (kControlWindow / 2)) - 1;
+    static_assert(kControlWindow / 2 <= 56, "a word shifted by up to 7 holds a half");
+    const uint16_t endBytes = s.EndBytes;
+    const uint8_t endLength = s.EndLength;
+    const uint8_t* base = marks.Base;
+    ptrdiff_t reach = marks.Reach;
+    uint8_t* out = output;
+    while (out <= flushAt) {
+        ptrdiff_t at = p - base;
+        if (at > reach) {
+            // The stretch from here on, as far as the buffer holds whole windows and the bytes
+            // after them that a line end is told by.
+            const ptrdiff_t ahead = (fill - p - 16) & ~static_cast<ptrdiff_t>(63);
+            if (ahead < static_cast<ptrdiff_t>(kControlWindow + 16)) break;
+            const StreamCount count = ahead < static_cast<ptrdiff_t>(marks.Span)
+                                          ? static_cast<StreamCount>(ahead)
+                                          : marks.Span;
+            MarkControls(marks.Bits, p, count, kMask);
+            marks.Span = kMarkSpan;
+            base = p;
+            reach = static_cast<ptrdiff_t>(count) - static_cast<ptrdiff_t>(kControlWindow + 16);
+            at = 0;
+        }
+        CopyWindow(out, p, kMask);
+        const uint8_t* const bits = marks.Bits + (at >> 3);
+        const unsigned shift = static_cast<unsigned>(at & 7);
+        uint64_t first;
+        uint64_t second;
+        __builtin_memcpy(&first, bits, sizeof first);
+        __builtin_memcpy(&second, bits + kControlWindow / 16, sizeof second);
+        first = first >> shift & kHalf;
+        second = (second >> shift & kHalf) | (kHalf + 1);
+        // No branch on which half holds the end: the half is chosen by arithmetic.
+        const uint64_t inSecond = static_cast<uint64_t>(first == 0);
+        const uint64_t pick = inSecond - 1; // all ones for the first half
+        const StreamCount n = static_cast<StreamCount>(
+            static_cast<unsigned>(__builtin_ctzll((first & pick) | (second & ~pick))) +
+            (~pick & (kControlWindow / 2)));
+        if (n >= limit) {
+            marks.Long = true;
+            break;
+        }
+        // The next line's start by branches, which are foreseen in a file of one kind of line
+        // end, not by arithmetic on the bytes: the next line's marks then need not wait for
+        // these. The ends as PassLine takes them.
+        const uint8_t* const q = p + n;
+        const uint8_t c = static_cast<uint8_t>(*q & kMask);
+        const uint8_t d = static_cast<uint8_t>(q[1] & kMask);
+        const uint8_t* next;
+        bool lf = true;
+        if (c == kLF) {
+            next = q + 1;
+        } else if (c == kCR && d == kLF) {
+            next = q + 2;
+        } else if (c == kCR && d != kCR && q[1] != kEndOfFile) {
+            next = q + 1; // a lone CR before an ordinary character
+            lf = false;
+        } else if (c == kCR && d == kCR && (q[2] & kMask) == kLF) {
+            next = q + 3;
+        } else {
+            break;
+        }
+        const uint8_t* r = q;
+        while (r > p && (r[-1] & kMask) <= kBlank)
+            --r;
+        uint8_t* const o = out + (r - p);
+        __builtin_memcpy(o, &endBytes, sizeof endBytes);
+        out = o + endLength;
+        p = next;
+        afterLF = lf;
+        if (lf && (*p & kMask) == kCR) {
+            // A CR after an LF end is ignored; a longer run is left to the loop below.
+            if ((p[1] & kMask) == kCR) break;
+            ++p;
+        }
+    }
+    marks.Base = base;
+    marks.Reach = reach;
+    output = out;
+    return p;
+}
+
 } // namespace
 
 void PassPlainLines(LineEngine& engine) {
@@ -204,20 +317,56 @@ void PassPlainLines(LineEngine& engine) {
         static_cast<StreamCount>((s.Tabs ? 8u * s.Width : s.Width) + kOvershoot);
     // Beyond this a line might not fit: the buffer is written out first. One value for the
     // loop to hold, not the buffer and the room.
-    const uint8_t* const flushAt = outBase + kStreamBufferSize - room;
+    const uint8_t* const flushAt = outBase + kOutputBufferSize - room;
+    // The window loop stores a whole window at out, and the line end after as much of it.
+    const uint8_t* const windowFlushAt =
+        room >= kControlWindow + kOvershoot
+            ? flushAt
+            : outBase + kOutputBufferSize - kControlWindow - kOvershoot;
+    // A line as long as the width wraps: the loops below cut it.
+    const StreamCount windowLimit = s.Width < kControlWindow ? s.Width : kControlWindow;
+    ControlMarks marks;
+    marks.Base = p;
+    marks.Reach = -1; // nothing marked yet
+    marks.Span = kMarkSpan;
+    // Lines left to the other loops after one that the window could not pass: long lines and
+    // lines with tabs come in runs, and a window tried for each would only be copied again.
+    // The rest doubles while the tries keep failing.
+    uint8_t windowRest = 0;
+    uint8_t windowBackOff = 8;
     bool afterLF = engine.AfterLF;
     bool tabbed = false;
     while (p < fill) {
         if (out > flushAt) {
             output.ReadIndex = static_cast<StreamCount>(out - outBase);
-            FlushOutput(output);
-            out = outBase;
+            FlushFullOutput(output);
+            out = outBase + output.ReadIndex;
         }
         if (afterLF) {
             // CRs after an LF line end are ignored.
             while (p < fill && (*p & s.ByteMask) == kCR)
                 ++p;
             if (p == fill) break;
+        }
+        if constexpr (kControlWindow != 0) {
+            if (windowRest != 0) {
+                --windowRest;
+            } else if (!tabbed) {
+                marks.Long = false;
+                const uint8_t* const next =
+                    s.ByteMask == 0xFF ? PassWindowLines<0xFF>(s, p, fill, out, windowFlushAt,
+                                                               windowLimit, marks, afterLF)
+                                       : PassWindowLines<0x7F>(s, p, fill, out, windowFlushAt,
+                                                               windowLimit, marks, afterLF);
+                if (next != p) {
+                    p = next;
+                    windowBackOff = 8;
+                    continue;
+                }
+                windowRest = windowBackOff;
+                if (windowBackOff < 128) windowBackOff = static_cast<uint8_t>(2 * windowBackOff);
+                if (marks.Long) marks.Span = kShortMarkSpan;
+            }
         }
         const uint8_t* copied = nullptr;
         if (!tabbed) {
@@ -268,6 +417,8 @@ void PassPlainLines(LineEngine& engine) {
     }
     in.ReadIndex = static_cast<StreamCount>(p - base);
     output.ReadIndex = static_cast<StreamCount>(out - outBase);
+    // The byte rules write into the block alone.
+    if (kStreamOutputSlack != 0 && output.ReadIndex >= kStreamBufferSize) FlushFullOutput(output);
     engine.AfterLF = afterLF;
 }
 

@@ -22,7 +22,7 @@ Settings RunSettings;
 RunCounts Counts;
 FileConversion File;
 alignas(kStreamBufferAlignment) uint8_t InBuffer[kStreamBufferSize];
-alignas(kStreamBufferAlignment) uint8_t OutBuffer[kStreamBufferSize];
+alignas(kStreamBufferAlignment) uint8_t OutBuffer[kOutputBufferSize];
 uint8_t InTail[kStreamTailSize];
 
 } // namespace

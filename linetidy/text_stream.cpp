@@ -208,6 +208,24 @@ void FlushOutput(TextStream& s) {
     if (a.Count != count) RunTimeError(kDiskWriteError, kSiteWrite);
 }
 
+void FlushFullOutput(TextStream& s) {
+    if (kStreamOutputSlack == 0) {
+        FlushOutput(s);
+        return;
+    }
+    const StreamCount rest = s.ReadIndex % kStreamBufferSize;
+    const StreamCount whole = s.ReadIndex - rest;
+    if (rest == 0 || whole < rest) {
+        FlushOutput(s);
+        return;
+    }
+    s.ReadIndex = whole;
+    FlushOutput(s);
+    // The rest lies beyond its new place: the two do not overlap.
+    __builtin_memcpy(s.Buffer, s.Buffer + whole, rest);
+    s.ReadIndex = rest;
+}
+
 DosAnswer CreateTempBeside(TextStream& s, const CountedString& target, CountedString& path) {
     path.Length = 0;
     const DosAnswer unnamed = CreateUnnamedOutput(s, target);

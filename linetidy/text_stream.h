@@ -10,8 +10,9 @@ namespace linetidy {
 
 using namespace common;
 
-// One stream's buffer holds one block.
+// One stream's buffer holds one block; an output's, the platform's slack too.
 constexpr StreamCount kStreamBufferSize = kStreamBlockSize;
+constexpr StreamCount kOutputBufferSize = kStreamBufferSize + kStreamOutputSlack;
 
 // Comparing: an output that has no file yet, whose text is compared with the input it
 // replaces, until the first difference creates the file. Discarding: an output whose text goes
@@ -86,6 +87,10 @@ bool FinishComparing(TextStream& s);
 // Refills an input buffer; false at the physical end. A read failure stops the program.
 bool FillInput(TextStream& s);
 void FlushOutput(TextStream& s);
+// FlushOutput for a buffer that has filled: whole blocks are written, and the bytes beyond
+// them (in the slack) wait at the buffer's start for the next write. With no whole block,
+// all are written.
+void FlushFullOutput(TextStream& s);
 // Closes an output; a failure (a write the system could only report at the close) stops the
 // program, which erases a file it created.
 void CloseOutput(TextStream& s);

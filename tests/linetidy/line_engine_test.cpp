@@ -253,7 +253,7 @@ Settings SettingsFor(const Options& o) {
     return settings;
 }
 
-uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
+uint8_t In[kStreamBufferSize], Out[kOutputBufferSize];
 // The engine in fixed memory, as the program holds it; the global record, not this suite's
 // fixture of the same name.
 ::LineEngine Engine;

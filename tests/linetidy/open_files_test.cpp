@@ -16,7 +16,7 @@ using namespace linetidy;
 
 namespace {
 
-uint8_t In[kStreamBufferSize], Out[kStreamBufferSize];
+uint8_t In[kStreamBufferSize], Out[kOutputBufferSize];
 
 TEST(OpenFiles, LongInputRefusedByThePlainOpenIsOpenedByItsShortAlias) {
     Volume& v = Mount(Volume().File("C:\\WEB\\index page.html", "<p>\r\n"));

@@ -12,6 +12,11 @@ constexpr StreamCount kStreamBlockSize = 16384;
 constexpr unsigned kStreamBufferAlignment = 2;
 // DOS never compares a text with its input (every file is replaced): no tail is kept.
 constexpr StreamCount kStreamTailSize = 1;
+// No room beyond the output block: every byte of the data segment counts.
+constexpr StreamCount kStreamOutputSlack = 0;
+// No window: the fast path copies DOS's lines with CopyUntilControl alone, and never calls
+// MarkControls or CopyWindow, whose plain forms are below for a window of another size.
+constexpr StreamCount kControlWindow = 0;
 
 // Carry and the count as the request answers them; with the carry set, Count holds the error.
 struct StreamAnswer {
@@ -86,4 +91,21 @@ inline StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCoun
         *to = c;
     }
     return static_cast<StreamCount>(p - from);
+}
+
+// Sets bit i % 8 of marks[i / 8] for each of the count bytes at from (a multiple of 64) whose
+// masked value is below 20h, and clears the others.
+inline void MarkControls(uint8_t* marks, const uint8_t* from, StreamCount count, uint8_t mask) {
+    for (StreamCount i = 0; i < count; i += 8) {
+        uint8_t bits = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            if ((from[i + k] & mask) < 0x20) bits = static_cast<uint8_t>(bits | 1u << k);
+        marks[i / 8] = bits;
+    }
+}
+
+// Copies kControlWindow bytes from `from` to `to`, each ANDed with mask.
+inline void CopyWindow(uint8_t* to, const uint8_t* from, uint8_t mask) {
+    for (StreamCount i = 0; i != kControlWindow; ++i)
+        to[i] = static_cast<uint8_t>(from[i] & mask);
 }
