@@ -19,6 +19,8 @@ TEST(FileOperations, IsShortNameLooksAtTheLastComponentOnly) {
         {"LONGFILENAME.TXT", false},
         {"ABCDEFGH", true},
         {"ABCDEFGHI", false},
+        {"ABCDEFGH.TXT", true},
+        {"C:\\DOCS\\ABCDEFGH.TXT", true},
         {"ABCDEFGHI.TX", false},
         {"NOTES.HTML", false},
         {"MY FILE.TXT", false},
@@ -149,6 +151,26 @@ TEST(FileOperations, CurrentDirPrefersTheLongPath) {
         CurrentDir(dir);
         EXPECT_EQ(Text(dir), c.expected) << c.name;
         EXPECT_EQ(FileError, 0) << c.name;
+    }
+}
+
+TEST(FileOperations, DirectoryPathRoomIsALongPathOrWhatDosKeepsAsCurrentDirectory) {
+    struct Case {
+        const char* name;
+        bool longNames;
+        uint16_t room;
+        std::vector<std::string> calls;
+    } cases[] = {
+        // A long path may hold 255 bytes; the current directory is asked for as the user named
+        // it, a substituted drive's letter kept.
+        {"LongNames", true, 255, {"7160 2 128 ."}},
+        // The drive, ":\" and the 63 bytes DOS keeps as a current directory.
+        {"ShortNames", false, 66, {}},
+    };
+    for (const Case& c : cases) {
+        Volume& v = Mount(Volume().LongNames(c.longNames).CurrentDir("C:\\My Documents"));
+        EXPECT_EQ(DirectoryPathRoom(), c.room) << c.name;
+        EXPECT_EQ(v.Log(), c.calls) << c.name;
     }
 }
 
