@@ -123,6 +123,9 @@ class Volume {
     // How often a request was asked, served or not.
     int Asked(Op op) const { return asked_[static_cast<int>(op)]; }
     const std::vector<std::string>& TrueNamesAsked() const { return trueNames_; }
+    // The flags of each long-name erase served, as "SI CH CL" in decimal: the wildcard flag,
+    // the required and the allowed attributes.
+    const std::vector<std::string>& LfnDeleteFlags() const { return lfnDeleteFlags_; }
     int OpenSearches() const;
     int OpenHandles() const;
     const void* TransferArea() const { return transferArea_; }
@@ -192,6 +195,7 @@ class Volume {
     std::string trueNameText_;
     DosAnswer trueNameAnswer_{false, 0};
     std::vector<std::string> trueNames_;
+    std::vector<std::string> lfnDeleteFlags_;
     uint16_t version_ = 0x0007;
     bool country_ = false;
     uint32_t caseMap_ = 0;

@@ -555,10 +555,12 @@ DosAnswer DosLfnFindClose(uint16_t handle) {
     if (mounted.longSearches_.erase(handle) == 0) return Fail(kInvalidHandle);
     return Ok();
 }
-DosAnswer DosLfnDelete(const char* name, uint16_t, uint8_t, uint8_t) {
+DosAnswer DosLfnDelete(const char* name, uint16_t wildcards, uint8_t required, uint8_t allowed) {
     mounted.Count(Op::LfnDelete);
     if (!mounted.longNames_) return kNotOffered;
     M::Log(std::string("7141 ") + name);
+    mounted.lfnDeleteFlags_.push_back(std::to_string(wildcards) + " " + std::to_string(required) +
+                                      " " + std::to_string(allowed));
     return M::Delete(Op::LfnDelete, name, true);
 }
 DosAnswer DosLfnAttributes(const char* name, uint8_t action, uint16_t& attributes) {
