@@ -263,4 +263,9 @@ TEST(LastChar, IsZeroForAnEmptyString) {
     EXPECT_EQ(LastChar(Counted("AB")), 'B');
 }
 
+TEST(LastChar, IsTheOnlyByteOfAOneByteString) {
+    EXPECT_EQ(LastChar(Counted("A")), 'A');
+    EXPECT_EQ(LastChar(Counted("\\")), '\\');
+}
+
 } // namespace
