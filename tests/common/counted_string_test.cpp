@@ -21,6 +21,8 @@ TEST(InsertText, CutsTheResultAt255DroppingTheTail) {
     const std::string a255(255, 'a');
     const InsertCase cases[] = {
         {"middle", "ace", 2, "b", "abce"},
+        {"before the last byte", "ac", 2, "b", "abc"},
+        {"at the end", "ab", 3, "c", "abc"},
         {"position 0 counts as 1", "bc", 0, "a", "abc"},
         {"past the end appends", "ab", 9, "c", "abc"},
         {"tail pushed past 255 is dropped", a250 + "zz", 1, "123456",

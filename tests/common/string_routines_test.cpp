@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "common/string_routines.h"
@@ -107,6 +109,19 @@ TEST(Upcase, DefaultTableForCodePage437) {
     CountedString s = Counted("m\x81nchen.txt");
     UpcaseString(s);
     EXPECT_EQ(Text(s), "M\x9aNCHEN.TXT");
+}
+
+TEST(Upcase, AStringChangesOnlyWithinItsLength) {
+    // The bytes past the length are not the string's: they keep their letter case.
+    for (const uint8_t length : {0, 1, 5, 254}) {
+        CountedString s;
+        std::fill(std::begin(s.Text), std::end(s.Text), 'q');
+        s.Length = length;
+        UpcaseString(s);
+        EXPECT_EQ(std::string(s.Text, length), std::string(length, 'Q')) << int(length);
+        EXPECT_EQ(std::string(s.Text + length, 255 - length), std::string(255 - length, 'q'))
+            << int(length);
+    }
 }
 
 } // namespace
