@@ -362,6 +362,10 @@ Volume& Volume::AnswerTrueName(const std::string& text, DosAnswer answer) {
     trueNameAnswer_ = answer;
     return *this;
 }
+Volume& Volume::ConsoleStreams() {
+    consoleStreams_ = true;
+    return *this;
+}
 Volume& Volume::Version(uint16_t version) {
     version_ = version;
     return *this;

@@ -94,6 +94,9 @@ class Volume {
     static constexpr int kAlways = -1;
     Volume& FailOn(Op op, const std::string& path, uint16_t code, int times = kAlways);
 
+    // Standard input and output are the console (by default they are files of the volume, as
+    // if redirected): what the device-information request answers for handles 0 and 1.
+    Volume& ConsoleStreams();
     // The NetWare shell: the default connection (1 to 8) and the names in the server name
     // table; without this call no shell answers.
     Volume& NetWare(uint8_t connection, const std::vector<std::string>& servers);
@@ -188,6 +191,7 @@ class Volume {
     std::vector<Search> shortSearches_;
     void* transferArea_ = nullptr;
     int transferAreaSets_ = 0;
+    bool consoleStreams_ = false;
     bool shell_ = false;
     uint8_t connection_ = 0;
     std::vector<uint8_t> serverTable_;

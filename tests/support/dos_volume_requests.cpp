@@ -290,9 +290,14 @@ DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
     return Ok();
 }
 DosAnswer DosDeviceInfo(uint16_t handle, uint16_t& info) {
-    // Every handle is a file of drive C: the standard ones as if redirected to the volume.
+    // Every handle is a file of drive C: the standard ones as if redirected to the volume,
+    // unless the test made input and output the console.
     info = 0;
     if (handle > kStandardPrinter && M::HandleOf(handle) == nullptr) return Fail(kInvalidHandle);
+    if (mounted.consoleStreams_ && handle <= kStandardOutput) {
+        info = kDeviceInfoIsDevice | kDeviceInfoConsoleInput | kDeviceInfoConsoleOutput;
+        return Ok(info);
+    }
     info = 2;
     return Ok(info);
 }
