@@ -144,6 +144,10 @@ std::string Nested(int levels) {
 
 TEST(FileOperations, CurrentDirPrefersTheLongPath) {
     const std::string d253 = "C:\\" + std::string(253, 'd');
+    std::string dir63 = "C:";
+    for (int i = 0; i < 4; ++i)
+        dir63 += "\\AAAAAAA" + std::to_string(i) + ".AAA";
+    dir63 += "\\BBBBBBBB.BB";
     struct Case {
         const char* name;
         bool longNames;
@@ -154,6 +158,8 @@ TEST(FileOperations, CurrentDirPrefersTheLongPath) {
         {"LongPath", true, "C:\\My Documents\\Web Pages", false, "C:\\My Documents\\Web Pages"},
         {"WithoutLongNames", false, "C:\\My Documents\\Web Pages", false, "C:\\MYDOCU~1\\WEBPAG~1"},
         {"Root", false, "C:\\", false, "C:\\"},
+        // The longest current directory DOS keeps: 63 bytes after "C:\\".
+        {"Longest", false, dir63, false, dir63},
         {"CurrentDirectoryFails", false, "C:\\SHORT", true, "C:\\"},
         // A long path that a counted string cannot hold is refused, not cut into another path.
         {"LongPathTooLong", true, d253, false, "C:\\DDDDDD~1"},
