@@ -44,9 +44,9 @@ TEST(WalkStart, ALocalStartIsEnteredAsWritten) {
         const char* tail;
         std::string first; // the first directory request
     } cases[] = {
-        {" Docs\\*.XYZ /S /Q", "3B Docs"},
-        {" \\Docs\\*.XYZ /S /Q", "3B \\Docs"},
-        {" C:\\Docs\\*.XYZ /S /Q", "3B C:\\Docs"},
+        {" Docs\\*.XYZ /S /Q", "3B Docs"},         {" \\Docs\\*.XYZ /S /Q", "3B \\Docs"},
+        {" C:\\Docs\\*.XYZ /S /Q", "3B C:\\Docs"}, {" c:\\Docs\\*.XYZ /S /Q", "3B c:\\Docs"},
+        {" c:Docs\\*.XYZ /S /Q", "3B c:Docs"},
     };
     for (const Case& c : cases) {
         Volume& v = Mount(Volume().ConsoleStreams().Dir("DOCS"));
