@@ -53,6 +53,28 @@ TEST(InsertText, NeverWritesPastTheText) {
     EXPECT_EQ(std::string(g.canary, 8), std::string(8, '#'));
 }
 
+TEST(Equal, EveryByteAndTheLengthCount) {
+    struct Case {
+        std::string a, b;
+        bool equal;
+    } cases[] = {
+        {"", "", true},
+        {"UMB", "UMB", true},
+        {"UMB", "umb", false},
+        {"XMB", "UMB", false},
+        {"UMX", "UMB", false},
+        {"UM", "UMB", false},
+        {"UMB", "UM", false},
+        {"A", "B", false},
+        {std::string(255, 'z'), std::string(255, 'z'), true},
+        {std::string(254, 'z') + "y", std::string(255, 'z'), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EqualText(Counted(c.a), c.b.c_str()), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(Equal(Counted(c.a), Counted(c.b)), c.equal) << c.a << " / " << c.b;
+    }
+}
+
 TEST(Delete, CountsOnlyWhatStandsFromThePosition) {
     struct Case {
         std::string before;
