@@ -305,6 +305,29 @@ TEST(Walk, ADeepTreeIsWalkedAsFarAsItsPathsCanBeNamed) {
 
 // Ten thousand directories, each with a search for files and one for subdirectories: the
 // searches are given back as they end, so none runs out of handles.
+TEST(Walk, EveryDirectoryOfADeepLevelIsWalkedAfterTheOneItWentDownInto) {
+    // Eleven levels, each with three directories of one-letter names; the walk goes down into
+    // L, and on coming back each level goes on with the other two, the deep levels too.
+    std::vector<std::string> entries = {"START/"};
+    std::vector<std::string> files;
+    std::string level = "START";
+    for (int i = 0; i < 11; ++i) {
+        for (const char* name : {"/X", "/Y"}) {
+            entries.push_back(level + name + "/");
+            files.push_back(level + name + "/F.TXT");
+            entries.push_back(files.back());
+        }
+        level += "/L";
+        entries.push_back(level + "/");
+    }
+    Tree t(entries);
+    const RunResult r = t.Run({"START\\*.TXT", "/S", "/Q"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    for (const std::string& f : files)
+        EXPECT_EQ(t.Read(f), kDos) << f;
+}
+
 TEST(Walk, TenThousandDirectories) {
     std::vector<std::string> entries = {"TREE/"};
     for (int i = 0; i < 100; ++i) {
