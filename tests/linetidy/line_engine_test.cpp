@@ -306,6 +306,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineEngine, ::testing::ValuesIn(Groups()),
                              return std::string(info.param.name);
                          });
 
+// A line of tabs grows eightfold under /T (here one character short of the width, so that it
+// does not wrap). Started at every distance from the end of the output buffer, it is written
+// whole, and nothing is ever stored past the buffer's end.
+TEST(LineEngineBuffer, ALineThatGrowsEightfoldNeverRunsPastTheOutputBuffer) {
+    struct Guarded {
+        uint8_t Out[kStreamBufferSize];
+        uint8_t Guard[4096];
+    };
+    static Guarded g;
+    const std::string tabs = std::string(253, '\t') + "z\n";
+    const std::string expanded = std::string(253 * 8, ' ') + "z\r\n";
+    for (const uint32_t distance : {2400u, 2100u, 2027u, 2000u, 1900u, 1810u, 1700u, 1000u}) {
+        // Lines of 98 characters and one shorter one fill the buffer up to the distance.
+        const uint32_t before = kStreamBufferSize - distance;
+        std::string in, expected;
+        for (uint32_t i = 0; i < before / 100; ++i) {
+            in += std::string(98, 'x') + "\n";
+            expected += std::string(98, 'x') + "\r\n";
+        }
+        const std::string rest(before % 100 - 2, 'y');
+        in += rest + "\n" + tabs + tabs;
+        expected += rest + "\r\n" + expanded + expanded;
+        ASSERT_EQ(expected.size(), before + 2 * expanded.size());
+        std::fill(std::begin(g.Guard), std::end(g.Guard), 0xA5);
+        Volume& v = Mount(Volume().File("IN.TXT", in));
+        TextStream input = {}, output = {};
+        input.Buffer = In;
+        output.Buffer = g.Out;
+        (void)OpenInput(input, Counted("IN.TXT"));
+        (void)CreateOutput(output, Counted("OUT.TXT"));
+        ResetLineEngine(Engine, SettingsFor(Tabs()), input, output);
+        CountedString line;
+        while (LinesRemain(Engine)) {
+            ReadLine(Engine, line);
+            WriteLine(Engine, line);
+        }
+        FlushOutput(output);
+        CloseInput(input);
+        (void)DosClose(output.Handle);
+        EXPECT_TRUE(v.Bytes("OUT.TXT") == expected) << distance;
+        EXPECT_EQ(std::count(std::begin(g.Guard), std::end(g.Guard), 0xA5), 4096) << distance;
+    }
+}
+
 // The platform's search of the plain runs, against one byte at a time: for every run length up
 // to a few blocks, a byte below 20h (after the mask) at every place or none, and either mask,
 // it copies the masked bytes before that byte and answers their count; it writes nothing at
