@@ -362,6 +362,10 @@ Volume& Volume::AnswerTrueName(const std::string& text, DosAnswer answer) {
     trueNameAnswer_ = answer;
     return *this;
 }
+Volume& Volume::SliceAnswer(uint8_t al) {
+    sliceAnswer_ = al;
+    return *this;
+}
 Volume& Volume::ConsoleStreams() {
     consoleStreams_ = true;
     return *this;

@@ -97,6 +97,8 @@ class Volume {
     // Standard input and output are the console (by default they are files of the volume, as
     // if redirected): what the device-information request answers for handles 0 and 1.
     Volume& ConsoleStreams();
+    // What AL holds after INT 2Fh AX=1680h (release time slice); by default 80h, not offered.
+    Volume& SliceAnswer(uint8_t al);
     // The NetWare shell: the default connection (1 to 8) and the names in the server name
     // table; without this call no shell answers.
     Volume& NetWare(uint8_t connection, const std::vector<std::string>& servers);
@@ -129,6 +131,8 @@ class Volume {
     // The flags of each long-name erase served, as "SI CH CL" in decimal: the wildcard flag,
     // the required and the allowed attributes.
     const std::vector<std::string>& LfnDeleteFlags() const { return lfnDeleteFlags_; }
+    // How often DOS idle (INT 28h) was signalled.
+    int IdleCalls() const { return idleCalls_; }
     int OpenSearches() const;
     int OpenHandles() const;
     const void* TransferArea() const { return transferArea_; }
@@ -192,6 +196,8 @@ class Volume {
     void* transferArea_ = nullptr;
     int transferAreaSets_ = 0;
     bool consoleStreams_ = false;
+    uint8_t sliceAnswer_ = 0x80;
+    int idleCalls_ = 0;
     bool shell_ = false;
     uint8_t connection_ = 0;
     std::vector<uint8_t> serverTable_;

@@ -664,9 +664,11 @@ uint16_t BiosReadKey() {
     return 0x1C0D;
 }
 uint8_t ReleaseSliceRequest() {
-    return 0x80;
+    return mounted.sliceAnswer_;
 }
-void DosIdleCall() {}
+void DosIdleCall() {
+    ++mounted.idleCalls_;
+}
 
 // Process: an empty command tail.
 const uint8_t* ProcessCommandTail() {
