@@ -74,6 +74,21 @@ std::string Expand(const std::string& line) {
     return ExpandTabsModel(line);
 }
 
+// The bytes A1h to FFh, each followed by a NUL, and a line end.
+std::string HighBytesBesideNuls() {
+    std::string in;
+    for (int b = 0xA1; b <= 0xFF; ++b)
+        in += std::string(1, static_cast<char>(b)) + kNul;
+    return in + "\n";
+}
+// The bytes A1h to FFh under a mask.
+std::string HighBytes(uint8_t mask) {
+    std::string out;
+    for (int b = 0xA1; b <= 0xFF; ++b)
+        out += static_cast<char>(b & mask);
+    return out;
+}
+
 // Lines with one or two tabs at every place of a machine word and at every column within a
 // tab stop, each line long enough to go through the word-at-a-time copy; in and expanded out.
 std::pair<std::string, std::string> TabsAtEveryPlace() {
@@ -173,6 +188,10 @@ std::vector<CaseGroup> Groups() {
              // does not end the input: copied inside a line, trimmed at its end.
              {"SoftReturn", "\xC1\x8D\n", CrLf("A\n"), Strip()},
              {"NoStripKeepsHighBytes", "\xC1\x8D\n", CrLf("\xC1\x8D\n")},
+             // Each byte beside a NUL, so that the byte rules read it: the last one, FFh, too.
+             {"HighBytesBesideNuls", HighBytesBesideNuls(), CrLf(HighBytes(0xFF) + "\n")},
+             {"StrippedHighBytesBesideNuls", HighBytesBesideNuls(), CrLf(HighBytes(0x7F) + "\n"),
+              Strip()},
              {"EndMarkInside",
               "a\x9A"
               "b\x9A\n",
