@@ -2,6 +2,7 @@
 // wrote it, a network start by its canonical form.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,20 @@ TEST(WalkStart, ALocalStartIsEnteredAsWritten) {
         ASSERT_FALSE(changes.empty()) << c.tail;
         EXPECT_EQ(changes.front(), c.first) << c.tail;
     }
+}
+
+TEST(WalkStart, AWalkNeedsFiveKilobytesOfStackToStart) {
+    // 1400h bytes left: the walk goes on.
+    Volume& v = Mount(Volume().ConsoleStreams().Dir("DOCS").StackRoomOf(0x1400));
+    EXPECT_EQ(WalkChanges(v, " DOCS\\*.XYZ /S /Q").front(), "3B DOCS");
+    // One byte less: the stack-overflow stop, run-time error 202.
+    EXPECT_EXIT(
+        {
+            Volume& w = Mount(Volume().ConsoleStreams().Dir("DOCS").StackRoomOf(0x13FF));
+            (void)WalkChanges(w, " DOCS\\*.XYZ /S /Q");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(202), "");
 }
 
 } // namespace

@@ -362,6 +362,10 @@ Volume& Volume::AnswerTrueName(const std::string& text, DosAnswer answer) {
     trueNameAnswer_ = answer;
     return *this;
 }
+Volume& Volume::StackRoomOf(uint16_t bytes) {
+    stackRoom_ = bytes;
+    return *this;
+}
 Volume& Volume::SliceAnswer(uint8_t al) {
     sliceAnswer_ = al;
     return *this;

@@ -99,6 +99,8 @@ class Volume {
     Volume& ConsoleStreams();
     // What AL holds after INT 2Fh AX=1680h (release time slice); by default 80h, not offered.
     Volume& SliceAnswer(uint8_t al);
+    // The stack room the platform reports (by default FFFFh).
+    Volume& StackRoomOf(uint16_t bytes);
     // The NetWare shell: the default connection (1 to 8) and the names in the server name
     // table; without this call no shell answers.
     Volume& NetWare(uint8_t connection, const std::vector<std::string>& servers);
@@ -197,6 +199,7 @@ class Volume {
     int transferAreaSets_ = 0;
     bool consoleStreams_ = false;
     uint8_t sliceAnswer_ = 0x80;
+    uint16_t stackRoom_ = 0xFFFF;
     int idleCalls_ = 0;
     bool shell_ = false;
     uint8_t connection_ = 0;

@@ -685,6 +685,6 @@ bool ProcessChecksOnly() {
     return false;
 }
 uint16_t StackRoom() {
-    return 0xFFFF;
+    return mounted.stackRoom_;
 }
 void ProgramMain() {}
