@@ -23,6 +23,8 @@ TEST(InsertText, CutsTheResultAt255DroppingTheTail) {
     const std::string a255(255, 'a');
     const InsertCase cases[] = {
         {"middle", "ace", 2, "b", "abce"},
+        {"before the last byte", "ac", 2, "b", "abc"},
+        {"at the end", "ab", 3, "c", "abc"},
         {"position 0 counts as 1", "bc", 0, "a", "abc"},
         {"past the end appends", "ab", 9, "c", "abc"},
         {"tail pushed past 255 is dropped", a250 + "zz", 1, "123456",
@@ -51,6 +53,28 @@ TEST(InsertText, NeverWritesPastTheText) {
     InsertText(g.s, 1, "0123456789");
     EXPECT_EQ(g.s.Length, 255);
     EXPECT_EQ(std::string(g.canary, 8), std::string(8, '#'));
+}
+
+TEST(Equal, EveryByteAndTheLengthCount) {
+    struct Case {
+        std::string a, b;
+        bool equal;
+    } cases[] = {
+        {"", "", true},
+        {"UMB", "UMB", true},
+        {"UMB", "umb", false},
+        {"XMB", "UMB", false},
+        {"UMX", "UMB", false},
+        {"UM", "UMB", false},
+        {"UMB", "UM", false},
+        {"A", "B", false},
+        {std::string(255, 'z'), std::string(255, 'z'), true},
+        {std::string(254, 'z') + "y", std::string(255, 'z'), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EqualText(Counted(c.a), c.b.c_str()), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(Equal(Counted(c.a), Counted(c.b)), c.equal) << c.a << " / " << c.b;
+    }
 }
 
 TEST(Delete, CountsOnlyWhatStandsFromThePosition) {

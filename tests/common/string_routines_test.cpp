@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/string_routines.h"
 #include "common/upcase.h"
@@ -109,6 +112,59 @@ TEST(Upcase, DefaultTableForCodePage437) {
     CountedString s = Counted("m\x81nchen.txt");
     UpcaseString(s);
     EXPECT_EQ(Text(s), "M\x9aNCHEN.TXT");
+}
+
+TEST(Upcase, EveryCodePage437LetterFrom80hToA5h) {
+    InitUpcaseTable(); // the host offers no case map: the default table
+    struct Group {
+        const char* what;
+        uint8_t capital;
+        std::vector<uint8_t> codes;
+    } groups[] = {
+        {"u umlaut", 0x9A, {0x81}},
+        {"a umlaut", 0x8E, {0x84}},
+        {"a ring", 0x8F, {0x86}},
+        {"c cedilla", 0x80, {0x87}},
+        {"ae", 0x92, {0x91}},
+        {"o umlaut", 0x99, {0x94}},
+        {"n tilde", 0xA5, {0xA4}},
+        {"accented e", 'E', {0x82, 0x88, 0x89, 0x8A}},
+        {"accented a", 'A', {0x83, 0x85, 0xA0}},
+        {"accented i", 'I', {0x8B, 0x8C, 0x8D, 0xA1}},
+        {"accented o", 'O', {0x93, 0x95, 0xA2}},
+        {"accented u", 'U', {0x96, 0x97, 0xA3}},
+        {"y umlaut", 'Y', {0x98}},
+    };
+    // Capitals and the currency signs stay as they are.
+    const uint8_t themselves[] = {0x80, 0x8E, 0x8F, 0x90, 0x92, 0x99, 0x9A,
+                                  0xA5, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F};
+    std::vector<int> seen(256, 0);
+    for (const Group& g : groups)
+        for (const uint8_t code : g.codes) {
+            ++seen[code];
+            EXPECT_EQ(static_cast<uint8_t>(UpcaseChar(static_cast<char>(code))), g.capital)
+                << g.what << " " << std::hex << int(code);
+        }
+    for (const uint8_t code : themselves) {
+        ++seen[code];
+        EXPECT_EQ(static_cast<uint8_t>(UpcaseChar(static_cast<char>(code))), code)
+            << std::hex << int(code);
+    }
+    for (int code = 0x80; code <= 0xA5; ++code)
+        EXPECT_EQ(seen[code], 1) << "each code once: " << std::hex << code;
+}
+
+TEST(Upcase, AStringChangesOnlyWithinItsLength) {
+    // The bytes past the length are not the string's: they keep their letter case.
+    for (const uint8_t length : {0, 1, 5, 254}) {
+        CountedString s;
+        std::fill(std::begin(s.Text), std::end(s.Text), 'q');
+        s.Length = length;
+        UpcaseString(s);
+        EXPECT_EQ(std::string(s.Text, length), std::string(length, 'Q')) << int(length);
+        EXPECT_EQ(std::string(s.Text + length, 255 - length), std::string(255 - length, 'q'))
+            << int(length);
+    }
 }
 
 } // namespace

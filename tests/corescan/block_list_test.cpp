@@ -193,6 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanLayout{"CorruptSignatureFails",
                    {{0xA000, 'M', 0}, {0xA001, 'Q', 0}, {0xC000, 'M', 0}, {0xC001, 'Z', 0}},
                    0xC000},
+        // A001's chain joins A000's at A011, already known to fail: it fails at once.
+        ScanLayout{"JoinsAFailedChain",
+                   {{0xA000, 'M', 0x0010},
+                    {0xA001, 'M', 0x000F},
+                    {0xA011, 'Q', 0},
+                    {0xC000, 'M', 0},
+                    {0xC001, 'Z', 0}},
+                   0xC000},
         ScanLayout{"NothingFound", {{0xA000, 'M', 0x5FFF}}, 0x0000},
         // A chain whose next block would be at 10000h must not wrap round to segment 0.
         ScanLayout{"NeverWrapsToSegmentZero", {{0x0000, 'Z', 0}, {0xA000, 'M', 0x5FFF}}, 0x0000}),

@@ -236,6 +236,26 @@ TEST(DosBlocks, BlockOfNoProgramIsNamedByItsMcbUnderDos4AndLater) {
     ExpectRecord(Classified(machine, 0x0FFF), {"", "", 0, ""});
 }
 
+TEST(DosBlocks, McbNamesAreReadFromDos40On) {
+    // Versions before 4.0 keep no name in the MCB, whatever stands in its last eight bytes.
+    struct Case {
+        uint8_t major, minor;
+        const char* name;
+    } cases[] = {
+        {2, 11, ""},  {3, 30, ""},   {3, 255, ""},  {4, 0, "SC"},
+        {5, 0, "SC"}, {6, 22, "SC"}, {7, 10, "SC"},
+    };
+    for (const Case& c : cases) {
+        MemoryImageBuilder m;
+        m.WriteMcb(0x0FFF, 'M', 0x0008, 0x0100, "SC");
+        m.SetDosVersion(c.major, c.minor);
+        TestMachine machine(m);
+        CountedString name;
+        corescan::McbName(0x1000, machine.dosVersion(), name);
+        EXPECT_EQ(Text(name), c.name) << int(c.major) << "." << int(c.minor);
+    }
+}
+
 TEST(UmbName, McbNamedUmbWinsOverABatchName) {
     MemoryImageBuilder m;
     m.WriteMcb(0xCFFF, 'M', 0x0008, 0x0100, "UMB");

@@ -66,6 +66,17 @@ TEST(SnapshotHeader, ExampleOfTheFormatIsRead) {
     EXPECT_EQ(layout.ImageLength, 2u);
 }
 
+TEST(SnapshotHeader, ConventionalKilobytesTakeAnySixteenBitValue) {
+    // The INT 12h answer is a word: 0 to 65535 (65536 is refused, see KbTooBig).
+    for (const uint32_t kb : {0u, 1u, 640u, 65534u, 65535u}) {
+        corescan::SnapshotLayout layout;
+        std::string why;
+        const std::string line = "conventional-kb=" + std::to_string(kb) + "\n";
+        ASSERT_TRUE(Parse(WithLine("conventional-kb", line), layout, why)) << kb << ": " << why;
+        EXPECT_EQ(layout.Answers.ConventionalKb, kb);
+    }
+}
+
 struct Accepted {
     const char* name;
     std::string bytes;

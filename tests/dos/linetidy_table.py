@@ -22,6 +22,10 @@ WRAP = (b"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu 
         b"<tag>x</tag>;semi;colon; " * 4 + b"\r\n" + b"x" * 300 + b"\n")
 HIGH = b"caf\xe9 na\xefve \xc4\xd6\xdc\r\n\xff\xfe\r"
 TABS = b"\ta\tbb\tccc\tdddd\t\r\n  \t  \r\n\t\t\tend"
+# A tab after every count of characters, then a second tab after every count: each place of a
+# tab within a word of the copy, from each column of a tab stop.
+TAB_STOPS = b"".join(b"x" * p + b"\t" + b"y" * q + b"\tz\r\n"
+                     for p in range(17) for q in range(10))
 EOF_MARK = b"kept\r\n\x1adropped\r\n"
 EMPTY = b""
 CRS = b"a\r\r\r\rb\n\r\n\rc"
@@ -60,6 +64,7 @@ CASES = [
     ("UNIX", {"A.TXT": MIXED}, "A.TXT /U", "console", None),
     ("MAC", {"A.TXT": MIXED}, "A.TXT /M", "console", None),
     ("TABS", {"A.TXT": TABS}, "A.TXT /T", "console", None),
+    ("TABSTOPS", {"A.TXT": TAB_STOPS}, "A.TXT /T /U", "console", None),
     ("SEVEN", {"A.TXT": HIGH}, "A.TXT /7", "console", None),
     ("HIGH", {"A.TXT": HIGH}, "A.TXT /U", "console", None),
     ("WRAP40", {"A.TXT": WRAP}, "A.TXT /W:40", "console", None),

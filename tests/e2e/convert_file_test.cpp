@@ -407,4 +407,18 @@ TEST(ConvertFile, ErrorWithoutTextShowsTheNumber) {
     EXPECT_EQ(DirectoryFiles(dir.path()), kA);
 }
 
+// An in-place conversion creates its temporary file only at the text's first difference from
+// the file. Where it cannot be created then (no handle is left for it), the error is reported
+// for the file and the file stays as it was.
+TEST(ConvertFile, ATemporaryFileRefusedAtTheFirstDifferenceIsReported) {
+    TempDir dir;
+    WriteFileBytes(dir / "A.TXT", kText);
+    const RunResult got = RunShellLine(dir, "exec 3>&-; ulimit -n 6; exec \"$LT\" A.TXT",
+                                       StdinKind::Console, StdoutKind::Console);
+    EXPECT_EQ(got.out, Progress("A.TXT"));
+    EXPECT_EQ(got.err, "\r\nError: 4 while Opening A.TXT\r\n");
+    EXPECT_EQ(got.exitCode, 4);
+    EXPECT_EQ(DirectoryFiles(dir.path()), kA);
+}
+
 } // namespace

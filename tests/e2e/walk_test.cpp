@@ -305,6 +305,34 @@ TEST(Walk, ADeepTreeIsWalkedAsFarAsItsPathsCanBeNamed) {
 
 // Ten thousand directories, each with a search for files and one for subdirectories: the
 // searches are given back as they end, so none runs out of handles.
+TEST(Walk, EveryDirectoryOfADeepLevelIsWalkedAfterTheOneItWentDownInto) {
+    // Ten levels, each with three directories whose names differ in their last letter only;
+    // the walk goes down into LZ, and on coming back each level goes on with the other two,
+    // the deep levels too, each directory once.
+    std::vector<std::string> entries = {"START/"};
+    std::vector<std::string> files;
+    std::string level = "START";
+    for (int i = 0; i < 10; ++i) {
+        for (const char* name : {"/LX", "/LY"}) {
+            entries.push_back(level + name + "/");
+            files.push_back(level + name + "/F.TXT");
+            entries.push_back(files.back());
+        }
+        level += "/LZ";
+        entries.push_back(level + "/");
+    }
+    Tree t(entries);
+    if (LongNamesOff() && t.Dos(level).size() > 66) GTEST_SKIP() << "no short path to " << level;
+    const RunResult r = t.Run({"START\\*.TXT", "/S"}, StdoutKind::File);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string summary = "\r\n20 Files Converted in 31 Directories\r\n";
+    ASSERT_GE(r.out.size(), summary.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - summary.size()), summary);
+    for (const std::string& f : files)
+        EXPECT_EQ(t.Read(f), kDos) << f;
+}
+
 TEST(Walk, TenThousandDirectories) {
     std::vector<std::string> entries = {"TREE/"};
     for (int i = 0; i < 100; ++i) {

@@ -24,6 +24,8 @@ TEST(FileOperations, IsShortNameLooksAtTheLastComponentOnly) {
         {"LONGFILENAME.TXT", false},
         {"ABCDEFGH", true},
         {"ABCDEFGHI", false},
+        {"ABCDEFGH.TXT", true},
+        {"C:\\DOCS\\ABCDEFGH.TXT", true},
         {"ABCDEFGHI.TX", false},
         {"NOTES.HTML", false},
         {"MY FILE.TXT", false},
@@ -63,6 +65,20 @@ TEST(FileOperations, EraseClearsReadOnlyAndTriesAgain) {
         EXPECT_EQ(Outcome, 0) << c.name;
         EXPECT_FALSE(v.Exists("SUB\\A.TXT")) << c.name;
         EXPECT_EQ(v.Log(), c.calls) << c.name;
+    }
+}
+
+TEST(FileOperations, TheLongNameEraseAllowsReadOnlyHiddenAndSystemFiles) {
+    // SI=1: the attributes are used; none is required, read-only, hidden and system are
+    // allowed. The retry after the attributes are cleared asks the same.
+    const uint8_t attributes[] = {0x00, 0x01, 0x02, 0x04, 0x27};
+    for (const uint8_t a : attributes) {
+        Volume& v = Mount(Volume().File("SUB\\A.TXT", "a", a));
+        EraseFile(Counted("SUB\\A.TXT"));
+        EXPECT_EQ(FileError, 0) << int(a);
+        EXPECT_FALSE(v.Exists("SUB\\A.TXT")) << int(a);
+        const std::vector<std::string> once{"1 0 7"}, twice{"1 0 7", "1 0 7"};
+        EXPECT_EQ(v.LfnDeleteFlags(), (a & 1) != 0 ? twice : once) << int(a);
     }
 }
 
@@ -133,6 +149,10 @@ std::string Nested(int levels) {
 
 TEST(FileOperations, CurrentDirPrefersTheLongPath) {
     const std::string d253 = "C:\\" + std::string(253, 'd');
+    std::string dir63 = "C:";
+    for (int i = 0; i < 4; ++i)
+        dir63 += "\\AAAAAAA" + std::to_string(i) + ".AAA";
+    dir63 += "\\BBBBBBBB.BB";
     struct Case {
         const char* name;
         bool longNames;
@@ -143,6 +163,8 @@ TEST(FileOperations, CurrentDirPrefersTheLongPath) {
         {"LongPath", true, "C:\\My Documents\\Web Pages", false, "C:\\My Documents\\Web Pages"},
         {"WithoutLongNames", false, "C:\\My Documents\\Web Pages", false, "C:\\MYDOCU~1\\WEBPAG~1"},
         {"Root", false, "C:\\", false, "C:\\"},
+        // The longest current directory DOS keeps: 63 bytes after "C:\\".
+        {"Longest", false, dir63, false, dir63},
         {"CurrentDirectoryFails", false, "C:\\SHORT", true, "C:\\"},
         // A long path that a counted string cannot hold is refused, not cut into another path.
         {"LongPathTooLong", true, d253, false, "C:\\DDDDDD~1"},
@@ -153,6 +175,26 @@ TEST(FileOperations, CurrentDirPrefersTheLongPath) {
         CountedString dir;
         CurrentDir(dir);
         EXPECT_EQ(Text(dir), c.expected) << c.name;
+    }
+}
+
+TEST(FileOperations, DirectoryPathRoomIsALongPathOrWhatDosKeepsAsCurrentDirectory) {
+    struct Case {
+        const char* name;
+        bool longNames;
+        uint16_t room;
+        std::vector<std::string> calls;
+    } cases[] = {
+        // A long path may hold 255 bytes; the current directory is asked for as the user named
+        // it, a substituted drive's letter kept.
+        {"LongNames", true, 255, {"7160 2 128 ."}},
+        // The drive, ":\" and the 63 bytes DOS keeps as a current directory.
+        {"ShortNames", false, 66, {}},
+    };
+    for (const Case& c : cases) {
+        Volume& v = Mount(Volume().LongNames(c.longNames).CurrentDir("C:\\My Documents"));
+        EXPECT_EQ(DirectoryPathRoom(), c.room) << c.name;
+        EXPECT_EQ(v.Log(), c.calls) << c.name;
     }
 }
 

@@ -115,6 +115,26 @@ TEST_F(FullPathTest, NetworkNamesGoThroughTheCanonicalNameRequest) {
     }
 }
 
+TEST_F(FullPathTest, TheCanonicalNameRequestIsAskedForADirectoryWithItsDot) {
+    // A drive root, a bare drive, a lone backslash and any name ending in a backslash get "."
+    // before the request; other names go as they are.
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\", "C:\\."},
+        {"C:", "C:."},
+        {"\\", "\\."},
+        {"", "."},
+        {"C:\\DOCS", "C:\\DOCS"},
+        {"C:\\DOCS\\", "C:\\DOCS\\."},
+        {"C:\\DOCS\\A.TXT", "C:\\DOCS\\A.TXT"},
+        {"\\\\SERVER\\VOL\\", "\\\\SERVER\\VOL\\."},
+    };
+    for (const auto& [input, received] : cases) {
+        CountedString p = Counted(input);
+        NetCanonicalPath(p);
+        EXPECT_EQ(Received(), received) << input;
+    }
+}
+
 TEST_F(FullPathTest, AVolumeAloneGetsTheDotAndComesBackWithItsColon) {
     Answer("\\\\FS1\\SYS");
     EXPECT_EQ(Full("SYS:"), "FS1/SYS:");
@@ -264,6 +284,11 @@ TEST(DropTrailingBackslash, OnlyAfterSomethingOtherThanAColon) {
 TEST(LastChar, IsZeroForAnEmptyString) {
     EXPECT_EQ(LastChar(Counted("")), 0);
     EXPECT_EQ(LastChar(Counted("AB")), 'B');
+}
+
+TEST(LastChar, IsTheOnlyByteOfAOneByteString) {
+    EXPECT_EQ(LastChar(Counted("A")), 'A');
+    EXPECT_EQ(LastChar(Counted("\\")), '\\');
 }
 
 } // namespace

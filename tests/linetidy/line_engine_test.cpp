@@ -77,6 +77,21 @@ std::string Expand(const std::string& line) {
     return ExpandTabsModel(line);
 }
 
+// The bytes A1h to FFh, each followed by a NUL, and a line end.
+std::string HighBytesBesideNuls() {
+    std::string in;
+    for (int b = 0xA1; b <= 0xFF; ++b)
+        in += std::string(1, static_cast<char>(b)) + kNul;
+    return in + "\n";
+}
+// The bytes A1h to FFh under a mask.
+std::string HighBytes(uint8_t mask) {
+    std::string out;
+    for (int b = 0xA1; b <= 0xFF; ++b)
+        out += static_cast<char>(b & mask);
+    return out;
+}
+
 // Lines with one or two tabs at every place of a machine word and at every column within a
 // tab stop, each line long enough to go through the word-at-a-time copy; in and expanded out.
 std::pair<std::string, std::string> TabsAtEveryPlace() {
@@ -176,6 +191,10 @@ std::vector<CaseGroup> Groups() {
              // does not end the input: copied inside a line, trimmed at its end.
              {"SoftReturn", "\xC1\x8D\n", CrLf("A\n"), Strip()},
              {"NoStripKeepsHighBytes", "\xC1\x8D\n", CrLf("\xC1\x8D\n")},
+             // Each byte beside a NUL, so that the byte rules read it: the last one, FFh, too.
+             {"HighBytesBesideNuls", HighBytesBesideNuls(), CrLf(HighBytes(0xFF) + "\n")},
+             {"StrippedHighBytesBesideNuls", HighBytesBesideNuls(), CrLf(HighBytes(0x7F) + "\n"),
+              Strip()},
              {"EndMarkInside",
               "a\x9A"
               "b\x9A\n",
@@ -308,6 +327,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineEngine, ::testing::ValuesIn(Groups()),
                          [](const ::testing::TestParamInfo<CaseGroup>& info) {
                              return std::string(info.param.name);
                          });
+
+// A line of tabs grows eightfold under /T (here one character short of the width, so that it
+// does not wrap). Started at every distance from the end of the output buffer, it is written
+// whole, and nothing is ever stored past the buffer's end.
+TEST(LineEngineBuffer, ALineThatGrowsEightfoldNeverRunsPastTheOutputBuffer) {
+    struct Guarded {
+        uint8_t Out[kStreamBufferSize];
+        uint8_t Guard[4096];
+    };
+    static Guarded g;
+    const std::string tabs = std::string(253, '\t') + "z\n";
+    const std::string expanded = std::string(253 * 8, ' ') + "z\r\n";
+    for (const uint32_t distance : {2400u, 2100u, 2027u, 2000u, 1900u, 1810u, 1700u, 1000u}) {
+        // Lines of 98 characters and one shorter one fill the buffer up to the distance.
+        const uint32_t before = kStreamBufferSize - distance;
+        std::string in, expected;
+        for (uint32_t i = 0; i < before / 100; ++i) {
+            in += std::string(98, 'x') + "\n";
+            expected += std::string(98, 'x') + "\r\n";
+        }
+        const std::string rest(before % 100 - 2, 'y');
+        in += rest + "\n" + tabs + tabs;
+        expected += rest + "\r\n" + expanded + expanded;
+        ASSERT_EQ(expected.size(), before + 2 * expanded.size());
+        std::fill(std::begin(g.Guard), std::end(g.Guard), 0xA5);
+        Volume& v = Mount(Volume().File("IN.TXT", in));
+        TextStream input = {}, output = {};
+        input.Buffer = In;
+        output.Buffer = g.Out;
+        (void)OpenInput(input, Counted("IN.TXT"));
+        (void)CreateOutput(output, Counted("OUT.TXT"));
+        ResetLineEngine(Engine, SettingsFor(Tabs()), input, output);
+        CountedString line;
+        while (LinesRemain(Engine)) {
+            ReadLine(Engine, line);
+            WriteLine(Engine, line);
+        }
+        FlushOutput(output);
+        CloseInput(input);
+        (void)DosClose(output.Handle);
+        EXPECT_TRUE(v.Bytes("OUT.TXT") == expected) << distance;
+        EXPECT_EQ(std::count(std::begin(g.Guard), std::end(g.Guard), 0xA5), 4096) << distance;
+    }
+}
 
 // The platform's search of the plain runs, against one byte at a time: for every run length up
 // to a few blocks, a byte below 20h (after the mask) at every place or none, and either mask,

@@ -362,6 +362,18 @@ Volume& Volume::AnswerTrueName(const std::string& text, DosAnswer answer) {
     trueNameAnswer_ = answer;
     return *this;
 }
+Volume& Volume::StackRoomOf(uint16_t bytes) {
+    stackRoom_ = bytes;
+    return *this;
+}
+Volume& Volume::SliceAnswer(uint8_t al) {
+    sliceAnswer_ = al;
+    return *this;
+}
+Volume& Volume::ConsoleStreams() {
+    consoleStreams_ = true;
+    return *this;
+}
 Volume& Volume::Version(uint16_t version) {
     version_ = version;
     return *this;

@@ -94,6 +94,13 @@ class Volume {
     static constexpr int kAlways = -1;
     Volume& FailOn(Op op, const std::string& path, uint16_t code, int times = kAlways);
 
+    // Standard input and output are the console (by default they are files of the volume, as
+    // if redirected): what the device-information request answers for handles 0 and 1.
+    Volume& ConsoleStreams();
+    // What AL holds after INT 2Fh AX=1680h (release time slice); by default 80h, not offered.
+    Volume& SliceAnswer(uint8_t al);
+    // The stack room the platform reports (by default FFFFh).
+    Volume& StackRoomOf(uint16_t bytes);
     // The NetWare shell: the default connection (1 to 8) and the names in the server name
     // table; without this call no shell answers.
     Volume& NetWare(uint8_t connection, const std::vector<std::string>& servers);
@@ -123,6 +130,11 @@ class Volume {
     // How often a request was asked, served or not.
     int Asked(Op op) const { return asked_[static_cast<int>(op)]; }
     const std::vector<std::string>& TrueNamesAsked() const { return trueNames_; }
+    // The flags of each long-name erase served, as "SI CH CL" in decimal: the wildcard flag,
+    // the required and the allowed attributes.
+    const std::vector<std::string>& LfnDeleteFlags() const { return lfnDeleteFlags_; }
+    // How often DOS idle (INT 28h) was signalled.
+    int IdleCalls() const { return idleCalls_; }
     int OpenSearches() const;
     int OpenHandles() const;
     const void* TransferArea() const { return transferArea_; }
@@ -185,6 +197,10 @@ class Volume {
     std::vector<Search> shortSearches_;
     void* transferArea_ = nullptr;
     int transferAreaSets_ = 0;
+    bool consoleStreams_ = false;
+    uint8_t sliceAnswer_ = 0x80;
+    uint16_t stackRoom_ = 0xFFFF;
+    int idleCalls_ = 0;
     bool shell_ = false;
     uint8_t connection_ = 0;
     std::vector<uint8_t> serverTable_;
@@ -192,6 +208,7 @@ class Volume {
     std::string trueNameText_;
     DosAnswer trueNameAnswer_{false, 0};
     std::vector<std::string> trueNames_;
+    std::vector<std::string> lfnDeleteFlags_;
     uint16_t version_ = 0x0007;
     bool country_ = false;
     uint32_t caseMap_ = 0;

@@ -290,9 +290,14 @@ DosAnswer DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
     return Ok();
 }
 DosAnswer DosDeviceInfo(uint16_t handle, uint16_t& info) {
-    // Every handle is a file of drive C: the standard ones as if redirected to the volume.
+    // Every handle is a file of drive C: the standard ones as if redirected to the volume,
+    // unless the test made input and output the console.
     info = 0;
     if (handle > kStandardPrinter && M::HandleOf(handle) == nullptr) return Fail(kInvalidHandle);
+    if (mounted.consoleStreams_ && handle <= kStandardOutput) {
+        info = kDeviceInfoIsDevice | kDeviceInfoConsoleInput | kDeviceInfoConsoleOutput;
+        return Ok(info);
+    }
     info = 2;
     return Ok(info);
 }
@@ -555,10 +560,12 @@ DosAnswer DosLfnFindClose(uint16_t handle) {
     if (mounted.longSearches_.erase(handle) == 0) return Fail(kInvalidHandle);
     return Ok();
 }
-DosAnswer DosLfnDelete(const char* name, uint16_t, uint8_t, uint8_t) {
+DosAnswer DosLfnDelete(const char* name, uint16_t wildcards, uint8_t required, uint8_t allowed) {
     mounted.Count(Op::LfnDelete);
     if (!mounted.longNames_) return kNotOffered;
     M::Log(std::string("7141 ") + name);
+    mounted.lfnDeleteFlags_.push_back(std::to_string(wildcards) + " " + std::to_string(required) +
+                                      " " + std::to_string(allowed));
     return M::Delete(Op::LfnDelete, name, true);
 }
 DosAnswer DosLfnAttributes(const char* name, uint8_t action, uint16_t& attributes) {
@@ -657,9 +664,11 @@ uint16_t BiosReadKey() {
     return 0x1C0D;
 }
 uint8_t ReleaseSliceRequest() {
-    return 0x80;
+    return mounted.sliceAnswer_;
 }
-void DosIdleCall() {}
+void DosIdleCall() {
+    ++mounted.idleCalls_;
+}
 
 // Process: an empty command tail.
 const uint8_t* ProcessCommandTail() {
@@ -676,6 +685,6 @@ bool ProcessChecksOnly() {
     return false;
 }
 uint16_t StackRoom() {
-    return 0xFFFF;
+    return mounted.stackRoom_;
 }
 void ProgramMain() {}

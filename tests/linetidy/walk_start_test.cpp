@@ -1,0 +1,74 @@
+// The directory a /S walk enters first, over the in-memory volume: a local start as the name
+// wrote it, a network start by its canonical form.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/command_tail.h"
+#include "linetidy/convert_file.h"
+#include "linetidy/options.h"
+#include "linetidy/settings.h"
+#include "linetidy/wildcard_walk.h"
+#include "tests/support/counted_text.h"
+#include "tests/support/dos_volume.h"
+
+namespace {
+
+alignas(kStreamBufferAlignment) uint8_t InBuffer[kStreamBufferSize];
+alignas(kStreamBufferAlignment) uint8_t OutBuffer[kStreamBufferSize];
+uint8_t InTail[kStreamTailSize];
+
+// The directory changes of a walk of the tail, in order.
+std::vector<std::string> WalkChanges(Volume& v, const char* tail) {
+    CommandLine line;
+    line.CommandTail = Counted(tail);
+    line.HelpRequested = false;
+    Settings settings;
+    ParseOptions(line, settings);
+    RunCounts counts{0, 0, 0};
+    FileConversion file{};
+    file.InFile.Buffer = InBuffer;
+    file.OutFile.Buffer = OutBuffer;
+    file.InFile.Tail = InTail;
+    v.ClearLog();
+    WalkDirectory(ConverterRun{settings, counts, file}, settings.WalkRoot);
+    std::vector<std::string> changes;
+    for (const std::string& entry : v.Log())
+        if (entry.rfind("3B ", 0) == 0) changes.push_back(entry);
+    return changes;
+}
+
+TEST(WalkStart, ALocalStartIsEnteredAsWritten) {
+    struct Case {
+        const char* tail;
+        std::string first; // the first directory request
+    } cases[] = {
+        {" Docs\\*.XYZ /S /Q", "3B Docs"},         {" \\Docs\\*.XYZ /S /Q", "3B \\Docs"},
+        {" C:\\Docs\\*.XYZ /S /Q", "3B C:\\Docs"}, {" c:\\Docs\\*.XYZ /S /Q", "3B c:\\Docs"},
+        {" c:Docs\\*.XYZ /S /Q", "3B c:Docs"},
+    };
+    for (const Case& c : cases) {
+        Volume& v = Mount(Volume().ConsoleStreams().Dir("DOCS"));
+        const std::vector<std::string> changes = WalkChanges(v, c.tail);
+        ASSERT_FALSE(changes.empty()) << c.tail;
+        EXPECT_EQ(changes.front(), c.first) << c.tail;
+    }
+}
+
+TEST(WalkStart, AWalkNeedsFiveKilobytesOfStackToStart) {
+    // 1400h bytes left: the walk goes on.
+    Volume& v = Mount(Volume().ConsoleStreams().Dir("DOCS").StackRoomOf(0x1400));
+    EXPECT_EQ(WalkChanges(v, " DOCS\\*.XYZ /S /Q").front(), "3B DOCS");
+    // One byte less: the stack-overflow stop, run-time error 202.
+    EXPECT_EXIT(
+        {
+            Volume& w = Mount(Volume().ConsoleStreams().Dir("DOCS").StackRoomOf(0x13FF));
+            (void)WalkChanges(w, " DOCS\\*.XYZ /S /Q");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(202), "");
+}
+
+} // namespace
