@@ -7,6 +7,8 @@
 #include "common/console.h"
 #include "tests/support/dos_volume.h"
 
+using namespace common;
+
 namespace {
 
 TEST(ReleaseTimeSlice, DosIdleOnlyWhereTheHostDoesNotTakeTheSlice) {

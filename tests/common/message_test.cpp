@@ -8,6 +8,8 @@
 #include "common/message.h"
 #include "tests/support/dos_volume.h"
 
+using namespace common;
+
 namespace {
 
 TEST(WriteDecimal, WritesTheSignAndTheDigits) {

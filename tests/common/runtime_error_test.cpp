@@ -7,6 +7,8 @@
 
 #include "common/runtime_error.h"
 
+using namespace common;
+
 namespace {
 
 TEST(RunTimeError, WritesTheNumberAsThreeDigitsAndEndsWithIt) {

@@ -74,8 +74,7 @@ TEST(FileOperations, TheLongNameEraseAllowsReadOnlyHiddenAndSystemFiles) {
     const uint8_t attributes[] = {0x00, 0x01, 0x02, 0x04, 0x27};
     for (const uint8_t a : attributes) {
         Volume& v = Mount(Volume().File("SUB\\A.TXT", "a", a));
-        EraseFile(Counted("SUB\\A.TXT"));
-        EXPECT_EQ(FileError, 0) << int(a);
+        EXPECT_EQ(EraseFile(Counted("SUB\\A.TXT")).Error(), 0) << int(a);
         EXPECT_FALSE(v.Exists("SUB\\A.TXT")) << int(a);
         const std::vector<std::string> once{"1 0 7"}, twice{"1 0 7", "1 0 7"};
         EXPECT_EQ(v.LfnDeleteFlags(), (a & 1) != 0 ? twice : once) << int(a);

@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineEngine, ::testing::ValuesIn(Groups()),
 // whole, and nothing is ever stored past the buffer's end.
 TEST(LineEngineBuffer, ALineThatGrowsEightfoldNeverRunsPastTheOutputBuffer) {
     struct Guarded {
-        uint8_t Out[kStreamBufferSize];
+        uint8_t Out[kOutputBufferSize];
         uint8_t Guard[4096];
     };
     static Guarded g;

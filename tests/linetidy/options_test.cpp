@@ -10,6 +10,9 @@
 #include "tests/support/counted_text.h"
 #include "tests/support/dos_volume.h"
 
+using namespace common;
+using namespace linetidy;
+
 namespace {
 
 TEST(Options, AWalkStartsInThePatternsDirectory) {

@@ -14,6 +14,9 @@
 #include "tests/support/counted_text.h"
 #include "tests/support/dos_volume.h"
 
+using namespace common;
+using namespace linetidy;
+
 namespace {
 
 alignas(kStreamBufferAlignment) uint8_t InBuffer[kStreamBufferSize];
