@@ -7,7 +7,8 @@
 // end. Where the platform gives a window (kControlWindow, the host), the plainest lines go
 // before all that one window a line: their ends are found in marks of the bytes below 20h, made
 // once for a stretch of the input, and each is copied as one window, with no loop over its
-// bytes whose exit would be mispredicted at every line.
+// bytes whose exit would be mispredicted at every line. Where the platform gives a run of plain
+// lines instead (kPlainLineRun, DOS), the plainest go through that loop of its own.
 #include <cstddef>
 #include <type_traits>
 

@@ -14,8 +14,8 @@ constexpr unsigned kStreamBufferAlignment = 2;
 constexpr StreamCount kStreamTailSize = 1;
 // No room beyond the output block: every byte of the data segment counts.
 constexpr StreamCount kStreamOutputSlack = 0;
-// No window: the fast path copies DOS's lines with CopyUntilControl alone, and never calls
-// MarkControls or CopyWindow, whose plain forms are below for a window of another size.
+// No window: the fast path copies DOS's lines with PassPlainLineRun and CopyUntilControl, and never
+// calls MarkControls or CopyWindow, whose plain forms are below for a window of another size.
 constexpr StreamCount kControlWindow = 0;
 
 // Carry and the count as the request answers them; with the carry set, Count holds the error.
