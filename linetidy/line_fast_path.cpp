@@ -7,7 +7,8 @@
 // end. Where the platform gives a window (kControlWindow, the host), the plainest lines go
 // before all that one window a line: their ends are found in marks of the bytes below 20h, made
 // once for a stretch of the input, and each is copied as one window, with no loop over its
-// bytes whose exit would be mispredicted at every line.
+// bytes whose exit would be mispredicted at every line. Where the platform gives a run of plain
+// lines instead (kPlainLineRun, DOS), the plainest go through that loop of its own.
 #include <cstddef>
 #include <type_traits>
 
@@ -334,6 +335,15 @@ void PassPlainLines(LineEngine& engine) {
     // The rest doubles while the tries keep failing.
     uint8_t windowRest = 0;
     uint8_t windowBackOff = 8;
+    // Where the platform gives a run of plain lines (kPlainLineRun, DOS), it takes the lines
+    // that the loop below would pass at its first tests, as far as lastRunStart. The line a run
+    // stops at goes on below; after a run that passed none, as many more lines as runBackOff
+    // says, which doubles while the runs keep failing: lines with tabs come in runs.
+    const uint8_t* lastRunStart = nullptr;
+    if (fill - p >= s.Width + kPlainLineRunReach)
+        lastRunStart = fill - s.Width - kPlainLineRunReach;
+    uint8_t runRest = 0;
+    uint8_t runBackOff = 1;
     bool afterLF = engine.AfterLF;
     bool tabbed = false;
     while (p < fill) {
@@ -366,6 +376,26 @@ void PassPlainLines(LineEngine& engine) {
                 windowRest = windowBackOff;
                 if (windowBackOff < 128) windowBackOff = static_cast<uint8_t>(2 * windowBackOff);
                 if (marks.Long) marks.Span = kShortMarkSpan;
+            }
+        }
+        if constexpr (kPlainLineRun) {
+            if (runRest != 0) {
+                --runRest;
+            } else if (!tabbed && lastRunStart != nullptr && p <= lastRunStart) {
+                const uint8_t* const next =
+                    s.ByteMask == 0xFF ? PassPlainLineRun<0xFF>(p, out, lastRunStart, flushAt,
+                                                                s.Width, s.EndBytes, s.EndLength)
+                                       : PassPlainLineRun<0x7F>(p, out, lastRunStart, flushAt,
+                                                                s.Width, s.EndBytes, s.EndLength);
+                if (next != p) {
+                    p = next;
+                    afterLF = true;
+                    runRest = 1;
+                    runBackOff = 1;
+                    continue;
+                }
+                runRest = runBackOff;
+                if (runBackOff < 64) runBackOff = static_cast<uint8_t>(2 * runBackOff);
             }
         }
         const uint8_t* copied = nullptr;

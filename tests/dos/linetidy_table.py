@@ -56,6 +56,22 @@ def random_text(seed, size):
 
 RANDOM_TEXT = random_text(7, 40000)
 
+
+def width_edges(width, size):
+    """Plain lines of every length from a little below the width to a little beyond it, ending
+    in blanks (A0h a blank once /7 strips it) or not, in LF and CR LF, at every offset of a
+    word, as far as size (beyond the 16 KB block of the DOS build): where the copy of a whole
+    line gives way to the wrap."""
+    out = bytearray()
+    letters = bytes(range(0x41, 0x5B)) * 10
+    while len(out) < size:
+        for n in range(width - 5, width + 5):
+            for tail in (b"", b" ", b" \xa0 "):
+                for end in (b"\r\n", b"\n"):
+                    out += letters[: n - len(tail)] + tail + end
+        out += b"\r\n"
+    return bytes(out)
+
 # (name, files, words, mode, stdin)
 #   mode "console": standard streams are the console; the screen is compared.
 #   mode "filter": standard input from the file stdin, output and error captured apart.
@@ -125,6 +141,9 @@ CASES = [
     ("RANDW", {"IN.TXT": RANDOM_TEXT}, "/W:37 /U", "filter", "IN.TXT"),
     ("RANDALL", {"IN.TXT": RANDOM_TEXT}, "/7 /T /W:60 /M", "filter", "IN.TXT"),
     ("RANDFILE", {"A.TXT": RANDOM_TEXT}, "A.TXT B.TXT /7 /U /Q", "console", None),
+    ("EDGE38", {"IN.TXT": width_edges(38, 20000)}, "/W:38 /U", "filter", "IN.TXT"),
+    ("EDGE40", {"IN.TXT": width_edges(40, 20000)}, "/W:40 /7", "filter", "IN.TXT"),
+    ("EDGEMAX", {"IN.TXT": width_edges(255, 20000)}, "/U", "filter", "IN.TXT"),
 ]
 
 
