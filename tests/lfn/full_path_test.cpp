@@ -88,6 +88,9 @@ TEST_F(FullPathTest, ALongExpansionIsCutAt255BytesAndFoldedFirst) {
     EXPECT_EQ(full.substr(0, 67), "C:\\" + std::string(63, 'W') + "\\");
     // A ".." that undoes the deep directory is folded before the result is cut.
     EXPECT_EQ(Full("..\\" + std::string(200, 'x')), "C:\\" + std::string(200, 'X'));
+    // The longest name (255 bytes) after the longest directory: every byte of it takes part in
+    // the folding, the last one too.
+    EXPECT_EQ(Full("..\\" + std::string(251, 'x') + "y"), "C:\\" + std::string(251, 'X') + "Y");
 }
 
 struct NetCase {
