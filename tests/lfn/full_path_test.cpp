@@ -93,6 +93,13 @@ TEST_F(FullPathTest, ALongExpansionIsCutAt255BytesAndFoldedFirst) {
     EXPECT_EQ(Full("..\\" + std::string(251, 'x') + "y"), "C:\\" + std::string(251, 'X') + "Y");
 }
 
+// The expansion is cut at 255 bytes first; a cut that leaves a backslash last drops it too.
+TEST_F(FullPathTest, AnExpansionCutAtABackslashEndsBeforeIt) {
+    const std::string name(246, 'a');
+    EXPECT_EQ(Full(name + "\\bbbb"), "C:\\WORK\\" + std::string(246, 'A'));
+    EXPECT_EQ(Full(name + "b\\bbbb"), "C:\\WORK\\" + std::string(246, 'A') + "B");
+}
+
 struct NetCase {
     const char* input;
     const char* received;
