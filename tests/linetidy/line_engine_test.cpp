@@ -107,6 +107,18 @@ std::pair<std::string, std::string> TabsAtEveryPlace() {
     return {in, out};
 }
 
+// Lines whose end lies in the second half of a window or beyond it (56 to 120 characters),
+// each started at every place of a byte's eight marks by the short line before it, and each
+// followed by an empty line and by a short one: the text in LF lines, with the end given.
+std::string LongLinesAtEveryPlace() {
+    std::string lines;
+    for (size_t length = 56; length <= 120; length += 4) {
+        for (size_t before = 0; before < 8; ++before)
+            lines += std::string(before, 'a') + "\n" + std::string(length, 'b') + "\n\nc\n";
+    }
+    return lines;
+}
+
 // Lines of the text, each ended by "\n" there, with the given line end instead.
 std::string With(const std::string& lfLines, const std::string& end) {
     std::string out;
@@ -251,6 +263,13 @@ std::vector<CaseGroup> Groups() {
               "a\x89"
               "bcdefghijklmnop\x89q\r\n",
               CrLf("a       bcdefghijklmnop q\n"), StripTabs()},
+         }},
+        {"LongLines",
+         {
+             {"CrLf", With(LongLinesAtEveryPlace(), "\r\n"), With(LongLinesAtEveryPlace(), "\r\n")},
+             {"Lf", LongLinesAtEveryPlace(), With(LongLinesAtEveryPlace(), "\r\n")},
+             {"LfOut", With(LongLinesAtEveryPlace(), "\r\n"), LongLinesAtEveryPlace(),
+              Ends(End::Lf)},
          }},
         {"OtherLineEnds",
          {
