@@ -350,6 +350,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineEngine, ::testing::ValuesIn(Groups()),
 // A line of tabs grows eightfold under /T (here one character short of the width, so that it
 // does not wrap). Started at every distance from the end of the output buffer, it is written
 // whole, and nothing is ever stored past the buffer's end.
+// A read that ends just after a CR leaves the buffer beyond it as an earlier, longer read left
+// it: an LF there is no part of the text. The line end is told by what the next read brings.
+TEST(LineEngineBuffer, AReadThatEndsAfterACrIsNotJoinedToWhatTheBufferHoldsBeyondIt) {
+    // Reads of 7 bytes: "aaaaaa\n", "b\nabcd\r", then what follows the CR.
+    const EngineCase cases[] = {
+        {"CrLf", "aaaaaa\nb\nabcd\r\nxyz\r\n", CrLf("aaaaaa\nb\nabcd\nxyz\n")},
+        {"CrCr", "aaaaaa\nb\nabcd\r\rxyz\r\n", CrLf("aaaaaa\nb\nabcd\n\nxyz\n")},
+        {"CrCrLfOut", "aaaaaa\nb\nabcd\r\rxyz\r\n", "aaaaaa\nb\nabcd\n\nxyz\n", Ends(End::Lf)},
+    };
+    // Read whole first, so that the buffer holds an LF just beyond the first 7 bytes.
+    const EngineCase earlier = {"earlier", "1234567\n89\n", CrLf("1234567\n89\n")};
+    for (const EngineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int reads = 0;
+        EXPECT_EQ(Convert(earlier, 0, reads), earlier.output);
+        EXPECT_EQ(Convert(c, 7, reads), c.output);
+    }
+}
+
 TEST(LineEngineBuffer, ALineThatGrowsEightfoldNeverRunsPastTheOutputBuffer) {
     struct Guarded {
         uint8_t Out[kOutputBufferSize];
