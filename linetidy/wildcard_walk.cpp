@@ -211,13 +211,15 @@ void WalkBelow(const ConverterRun& run, uint16_t pathLength) {
 }
 
 // A check names the files of a walk by their path from where the walk began, as the walk's
-// headers are not shown: the length of the first directory's path marks that place.
+// headers are not shown: the length of the first directory's path marks that place, before
+// the backslash that comes next (a root's own backslash, where the walk began at a root).
 [[gnu::noinline]] void NoteWalkBase(const ConverterRun& run) {
     run.File.WalkBase = 0;
     if (!run.Options.CheckOnly) return;
     CountedString here;
     CurrentDir(here);
     run.File.WalkBase = here.Length;
+    if (here.Length > 0 && here.Text[here.Length - 1] == '\\') --run.File.WalkBase;
 }
 
 // Network names (UNC, NetWare's server/volume:) and a bare drive are reached by their

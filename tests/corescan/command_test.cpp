@@ -73,6 +73,22 @@ TEST(EnvironmentValue, LongVariablesAreWalkedOver) {
     }
 }
 
+// A block that runs on without its closing empty string is walked for its first megabyte: a
+// variable that starts within it is found, one that starts at its end is not looked at.
+TEST(EnvironmentValue, ABlockIsWalkedForItsFirstMegabyte) {
+    const struct {
+        size_t start; // where OS= stands
+        std::string value;
+    } cases[] = {{0x100000 - 9, "DRDOS"}, {0x100000 - 1, "DRDOS"}, {0x100000, ""}};
+    for (const auto& c : cases) {
+        std::string block = "A=" + std::string(c.start - 3, 'x') + '\0';
+        block += std::string("OS=DRDOS") + '\0' + '\0';
+        CountedString value;
+        corescan::EnvironmentValue(block.c_str(), "OS", value);
+        EXPECT_EQ(Text(value), c.value) << c.start;
+    }
+}
+
 // NUL -> A -> B -> back to A, or further along the chain to C.
 MemoryImageBuilder LoopingDevices(bool loop) {
     MemoryImageBuilder m;

@@ -45,6 +45,11 @@ std::vector<OptionCase> Cases() {
         {"Minimum", {"FILE.TXT", "/W:10"}, kLongLine, CutAt(10)},
         {"Maximum", {"FILE.TXT", "/W:255"}, kLongLine, CutAt(255)},
         {"Hexadecimal", {"FILE.TXT", "/W:$40"}, kLongLine, CutAt(64)},
+        {"HexadecimalCapitalLetters", {"FILE.TXT", "/W:$AF"}, kLongLine, CutAt(175)},
+        {"HexadecimalSmallLetters", {"FILE.TXT", "/W:$af"}, kLongLine, CutAt(175)},
+        {"HexadecimalLettersOnly", {"FILE.TXT", "/W:$Fa"}, kLongLine, CutAt(250)},
+        {"NoHexadecimalDigitAfterF", {"FILE.TXT", "/W:$4g"}, kLongLine, CutAt(255)},
+        {"NoHexadecimalWithoutDollar", {"FILE.TXT", "/W:4A"}, kLongLine, CutAt(255)},
         {"PlusSign", {"FILE.TXT", "/W:+40"}, kLongLine, CutAt(40)},
         // A number too large for any width is no width, however its low bits read.
         {"DecimalBeyond32Bits", {"FILE.TXT", "/W:4294967376"}, kLongLine, CutAt(255)},

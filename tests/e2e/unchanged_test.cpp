@@ -96,6 +96,37 @@ TEST(Unchanged, AFileAlreadyRightIsLeftExactlyAsItIs) {
     }
 }
 
+// Lines of 99 characters ended by CR and one shorter, so that what follows starts at `at`.
+std::string CrLinesUpTo(size_t at) {
+    std::string s;
+    while (s.size() + 101 <= at)
+        s += std::string(99, 'a') + "\r";
+    return s + std::string(at - s.size() - 1, 'c') + "\r";
+}
+
+// A run of CRs (a line and the empty lines after it, in the /M form already) is one line end
+// until the character after it: the output waits for the whole line while the input reads on
+// into the next 256 KB block. Wherever that line starts before the block's end (before the
+// 4 KB of the block that are kept for the comparison, at their first byte, within them), the
+// file is found unchanged and left as it is.
+TEST(Unchanged, ALineThatRunsOnIntoTheNextBlockIsComparedFromItsStart) {
+    const size_t block = 256 * 1024;
+    for (const size_t before : {size_t{4097}, size_t{4096}, size_t{4095}, size_t{1}}) {
+        SCOPED_TRACE("the line starts " + std::to_string(before) + " bytes before the block end");
+        const std::string text =
+            CrLinesUpTo(block - before) + "y" + std::string(before + 7, '\r') + "z\r";
+        TempDir dir;
+        WriteFileBytes(dir / "A.TXT", text);
+        SetModified(dir / "A.TXT", 1500000000, 123456789);
+        const Look was = LookAt(dir / "A.TXT");
+        const RunResult got = Convert(dir.path(), {"A.TXT", "/M"});
+        EXPECT_EQ(got.exitCode, 0);
+        EXPECT_EQ(got.err, "");
+        ExpectSame(LookAt(dir / "A.TXT"), was);
+        EXPECT_EQ(ReadFileBytes(dir / "A.TXT"), text);
+    }
+}
+
 // No file is created, named or renamed for an unchanged file: the kernel sees no such call
 // (the opens of /dev/null are the start-up's, for the handles DOS gives every program).
 TEST(Unchanged, NoCreateOrRenameReachesTheKernel) {

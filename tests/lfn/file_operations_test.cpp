@@ -2,6 +2,7 @@
 // short-name request takes over, and the retries on access denied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,14 @@ TEST(FileOperations, RenameRetriesAReadOnlyFileAndPutsItsAttributesBack) {
         EXPECT_EQ(v.Bytes(c.bearer), "old") << c.name;
         // No short-name rename after a 5.
         EXPECT_EQ(v.Asked(Op::Rename), 0) << c.name;
+        // The retry comes after every attribute is cleared.
+        const std::vector<std::string>& log = v.Log();
+        const auto cleared = std::find(log.begin(), log.end(), "7143 OLD.TXT 0");
+        const bool retried = (c.attributes & 0x07) != 0;
+        EXPECT_EQ(cleared != log.end(), retried) << c.name;
+        if (retried) {
+            EXPECT_NE(std::find(cleared, log.end(), "7156 OLD.TXT NEW.TXT"), log.end()) << c.name;
+        }
     }
 }
 

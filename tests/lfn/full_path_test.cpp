@@ -88,6 +88,16 @@ TEST_F(FullPathTest, ALongExpansionIsCutAt255BytesAndFoldedFirst) {
     EXPECT_EQ(full.substr(0, 67), "C:\\" + std::string(63, 'W') + "\\");
     // A ".." that undoes the deep directory is folded before the result is cut.
     EXPECT_EQ(Full("..\\" + std::string(200, 'x')), "C:\\" + std::string(200, 'X'));
+    // The longest name (255 bytes) after the longest directory: every byte of it takes part in
+    // the folding, the last one too.
+    EXPECT_EQ(Full("..\\" + std::string(251, 'x') + "y"), "C:\\" + std::string(251, 'X') + "Y");
+}
+
+// The expansion is cut at 255 bytes first; a cut that leaves a backslash last drops it too.
+TEST_F(FullPathTest, AnExpansionCutAtABackslashEndsBeforeIt) {
+    const std::string name(246, 'a');
+    EXPECT_EQ(Full(name + "\\bbbb"), "C:\\WORK\\" + std::string(246, 'A'));
+    EXPECT_EQ(Full(name + "b\\bbbb"), "C:\\WORK\\" + std::string(246, 'A') + "B");
 }
 
 struct NetCase {

@@ -107,6 +107,18 @@ std::pair<std::string, std::string> TabsAtEveryPlace() {
     return {in, out};
 }
 
+// Lines whose end lies in the second half of a window or beyond it (56 to 120 characters),
+// each started at every place of a byte's eight marks by the short line before it, and each
+// followed by an empty line and by a short one: the text in LF lines, with the end given.
+std::string LongLinesAtEveryPlace() {
+    std::string lines;
+    for (size_t length = 56; length <= 120; length += 4) {
+        for (size_t before = 0; before < 8; ++before)
+            lines += std::string(before, 'a') + "\n" + std::string(length, 'b') + "\n\nc\n";
+    }
+    return lines;
+}
+
 // Lines of the text, each ended by "\n" there, with the given line end instead.
 std::string With(const std::string& lfLines, const std::string& end) {
     std::string out;
@@ -252,6 +264,13 @@ std::vector<CaseGroup> Groups() {
               "bcdefghijklmnop\x89q\r\n",
               CrLf("a       bcdefghijklmnop q\n"), StripTabs()},
          }},
+        {"LongLines",
+         {
+             {"CrLf", With(LongLinesAtEveryPlace(), "\r\n"), With(LongLinesAtEveryPlace(), "\r\n")},
+             {"Lf", LongLinesAtEveryPlace(), With(LongLinesAtEveryPlace(), "\r\n")},
+             {"LfOut", With(LongLinesAtEveryPlace(), "\r\n"), LongLinesAtEveryPlace(),
+              Ends(End::Lf)},
+         }},
         {"OtherLineEnds",
          {
              {"LfOut", "a\r\nb\rc\nd\n\re\r\r\nf", "a\nb\nc\nd\ne\nf\n", Ends(End::Lf)},
@@ -331,6 +350,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineEngine, ::testing::ValuesIn(Groups()),
 // A line of tabs grows eightfold under /T (here one character short of the width, so that it
 // does not wrap). Started at every distance from the end of the output buffer, it is written
 // whole, and nothing is ever stored past the buffer's end.
+// A read that ends just after a CR leaves the buffer beyond it as an earlier, longer read left
+// it: an LF there is no part of the text. The line end is told by what the next read brings.
+TEST(LineEngineBuffer, AReadThatEndsAfterACrIsNotJoinedToWhatTheBufferHoldsBeyondIt) {
+    // Reads of 7 bytes: "aaaaaa\n", "b\nabcd\r", then what follows the CR.
+    const EngineCase cases[] = {
+        {"CrLf", "aaaaaa\nb\nabcd\r\nxyz\r\n", CrLf("aaaaaa\nb\nabcd\nxyz\n")},
+        {"CrCr", "aaaaaa\nb\nabcd\r\rxyz\r\n", CrLf("aaaaaa\nb\nabcd\n\nxyz\n")},
+        {"CrCrLfOut", "aaaaaa\nb\nabcd\r\rxyz\r\n", "aaaaaa\nb\nabcd\n\nxyz\n", Ends(End::Lf)},
+    };
+    // Read whole first, so that the buffer holds an LF just beyond the first 7 bytes.
+    const EngineCase earlier = {"earlier", "1234567\n89\n", CrLf("1234567\n89\n")};
+    for (const EngineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int reads = 0;
+        EXPECT_EQ(Convert(earlier, 0, reads), earlier.output);
+        EXPECT_EQ(Convert(c, 7, reads), c.output);
+    }
+}
+
 TEST(LineEngineBuffer, ALineThatGrowsEightfoldNeverRunsPastTheOutputBuffer) {
     struct Guarded {
         uint8_t Out[kOutputBufferSize];

@@ -60,6 +60,49 @@ TEST(WalkStart, ALocalStartIsEnteredAsWritten) {
     }
 }
 
+// What a checking walk of the tail writes: each file that would change, by its path from
+// where the walk began.
+std::string CheckedWalk(Volume& v, const char* tail) {
+    CommandLine line;
+    line.CommandTail = Counted(tail);
+    line.HelpRequested = false;
+    Settings settings;
+    ParseOptions(line, settings);
+    settings.CheckOnly = true;
+    settings.Quiet = true;
+    const size_t before = v.Console().size();
+    RunCounts counts{0, 0, 0};
+    FileConversion file{};
+    file.InFile.Buffer = InBuffer;
+    file.OutFile.Buffer = OutBuffer;
+    file.InFile.Tail = InTail;
+    WalkDirectory(ConverterRun{settings, counts, file}, settings.WalkRoot);
+    return v.Console().substr(before);
+}
+
+TEST(WalkStart, ACheckNamesEachFileFromTheStartAsWritten) {
+    struct Case {
+        const char* tail;
+        std::string written;
+    } cases[] = {
+        {" C:\\*.TXT /S /U", "C:\\A.TXT: 1 line end\r\nC:\\DOCS\\B.TXT: 1 line end\r\n"},
+        {" \\*.TXT /S /U", "\\A.TXT: 1 line end\r\n\\DOCS\\B.TXT: 1 line end\r\n"},
+        {" *.TXT /S /U", "A.TXT: 1 line end\r\nDOCS\\B.TXT: 1 line end\r\n"},
+        {" c:*.TXT /S /U", "c:A.TXT: 1 line end\r\nc:DOCS\\B.TXT: 1 line end\r\n"},
+        {" Docs\\*.TXT /S /U", "Docs\\B.TXT: 1 line end\r\n"},
+        {" C:\\Docs\\*.TXT /S /U", "C:\\Docs\\B.TXT: 1 line end\r\n"},
+    };
+    for (const Case& c : cases) {
+        Volume& v = Mount(Volume()
+                              .ConsoleStreams()
+                              .CurrentDir("C:\\")
+                              .File("A.TXT", "a\r\n")
+                              .Dir("DOCS")
+                              .File("DOCS\\B.TXT", "b\r\n"));
+        EXPECT_EQ(CheckedWalk(v, c.tail), c.written) << c.tail;
+    }
+}
+
 TEST(WalkStart, AWalkNeedsFiveKilobytesOfStackToStart) {
     // 1400h bytes left: the walk goes on.
     Volume& v = Mount(Volume().ConsoleStreams().Dir("DOCS").StackRoomOf(0x1400));
