@@ -17,25 +17,6 @@ namespace {
 const std::string kDos = "a line\r\nanother\r\n";
 const std::string kUnix = "a line\nanother\n";
 
-RunResult Convert(const std::string& cwd, const std::vector<std::string>& args,
-                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    RunRequest r;
-    r.program = LinetidyPath();
-    r.cwd = cwd;
-    r.args = args;
-    r.in = StdinKind::Null;
-    r.out = StdoutKind::File;
-    r.env = env;
-    r.timeoutSeconds = 10;
-    return RunProgram(r);
-}
-
-std::string LinkOf(const std::string& path) {
-    char buffer[4096];
-    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
-    return n < 0 ? "(no link)" : std::string(buffer, static_cast<size_t>(n));
-}
-
 // The tree T and, beside it, files that no run inside T may touch.
 void MakeTreeAndOutside(const TempDir& dir) {
     for (const char* d : {"T", "T/RZB", "T/RZC", "out", "out/od", "out/od/sub", "out/RZC"})
@@ -53,12 +34,12 @@ TEST(Confinement, ADirectorySwappedForALinkNeverLeadsTheWalkOutside) {
         SCOPED_TRACE("swapped at call " + std::to_string(at));
         TempDir dir;
         MakeTreeAndOutside(dir);
-        const RunResult got = Convert(dir / "T", {"*.TXT", "/S", "/U", "/Q"},
-                                      {{"LD_PRELOAD", LT_SWAP_ON_CALL_PATH},
-                                       {"ASAN_OPTIONS", "verify_asan_link_order=0"},
-                                       {"LT_SWAP_NAME", "RZB"},
-                                       {"LT_SWAP_AT", std::to_string(at)},
-                                       {"LT_SWAP_TARGET", "../out/od"}});
+        const RunResult got = RunConverter(dir / "T", {"*.TXT", "/S", "/U", "/Q"},
+                                           {{"LD_PRELOAD", LT_SWAP_ON_CALL_PATH},
+                                            {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                            {"LT_SWAP_NAME", "RZB"},
+                                            {"LT_SWAP_AT", std::to_string(at)},
+                                            {"LT_SWAP_TARGET", "../out/od"}});
         EXPECT_EQ(got.exitCode, 0);
         EXPECT_EQ(got.err, "");
         EXPECT_EQ(DirectoryFiles(dir / "out/od"), (Files{{"O.TXT", kDos}}));
@@ -78,12 +59,12 @@ TEST(Confinement, AFileSwappedForALinkIsNeverWrittenThrough) {
         TempDir dir;
         MakeTreeAndOutside(dir);
         WriteFileBytes(dir / "T/B.TXT", kDos);
-        const RunResult got = Convert(dir / "T", {"*.TXT", "/U", "/Q"},
-                                      {{"LD_PRELOAD", LT_SWAP_ON_CALL_PATH},
-                                       {"ASAN_OPTIONS", "verify_asan_link_order=0"},
-                                       {"LT_SWAP_NAME", "B.TXT"},
-                                       {"LT_SWAP_AT", std::to_string(at)},
-                                       {"LT_SWAP_TARGET", "../out/od/O.TXT"}});
+        const RunResult got = RunConverter(dir / "T", {"*.TXT", "/U", "/Q"},
+                                           {{"LD_PRELOAD", LT_SWAP_ON_CALL_PATH},
+                                            {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                            {"LT_SWAP_NAME", "B.TXT"},
+                                            {"LT_SWAP_AT", std::to_string(at)},
+                                            {"LT_SWAP_TARGET", "../out/od/O.TXT"}});
         EXPECT_TRUE(got.exitCode == 0 || got.exitCode == 5) << got.exitCode;
         EXPECT_EQ(DirectoryFiles(dir / "out/od"), (Files{{"O.TXT", kDos}}));
         EXPECT_EQ(ReadFileBytes(dir / "T/A.TXT"), kUnix);
@@ -101,7 +82,7 @@ TEST(Confinement, LinksAreFollowedOnlyWhenNamed) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"*.TXT", "/U", "/Q"}, {"*.TXT", "/S", "/U", "/Q"}}) {
         SCOPED_TRACE(args.size() == 3 ? "wildcard" : "walk");
-        const RunResult got = Convert(dir / "T", args);
+        const RunResult got = RunConverter(dir / "T", args);
         EXPECT_EQ(got.exitCode, 0);
         EXPECT_EQ(DirectoryFiles(dir / "out/od"), (Files{{"O.TXT", kDos}}));
         EXPECT_EQ(DirectoryFiles(dir / "out/od/sub"), (Files{{"Q.TXT", kDos}}));
@@ -109,7 +90,7 @@ TEST(Confinement, LinksAreFollowedOnlyWhenNamed) {
         EXPECT_EQ(ReadFileBytes(dir / "T/A.TXT"), kUnix);
     }
     EXPECT_EQ(ReadFileBytes(dir / "T/RZC/C.TXT"), kUnix);
-    const RunResult named = Convert(dir / "T", {"L.TXT", "/U"});
+    const RunResult named = RunConverter(dir / "T", {"L.TXT", "/U"});
     EXPECT_EQ(named.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(dir / "out/od/O.TXT"), kUnix);
     EXPECT_EQ(LinkOf(dir / "T/L.TXT"), "../out/od/O.TXT");
@@ -138,7 +119,7 @@ TEST(Confinement, APlantedLinkInASharedDirectoryIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.size());
-        const RunResult got = Convert(dir / "shared", c.args);
+        const RunResult got = RunConverter(dir / "shared", c.args);
         EXPECT_EQ(got.err, c.err);
         EXPECT_EQ(got.exitCode, 5);
         EXPECT_EQ(ReadFileBytes(dir / "victim.txt"), kDos);
@@ -146,7 +127,7 @@ TEST(Confinement, APlantedLinkInASharedDirectoryIsRefused) {
         EXPECT_EQ(ReadFileBytes(dir / "shared/IN.TXT"), kDos);
     }
     // The program's own user's link in the same directory is followed.
-    const RunResult mine = Convert(dir / "shared", {"mine.txt", "/U"});
+    const RunResult mine = RunConverter(dir / "shared", {"mine.txt", "/U"});
     EXPECT_EQ(mine.exitCode, 0);
     EXPECT_EQ(ReadFileBytes(dir / "victim.txt"), kUnix);
 }

@@ -53,6 +53,26 @@ RunResult RunShellLine(const TempDir& dir, const std::string& line, StdinKind in
     return RunProgram(r);
 }
 
+RunResult RunConverter(const std::string& cwd, const std::vector<std::string>& args,
+                       const std::vector<std::pair<std::string, std::string>>& env,
+                       int timeoutSeconds) {
+    RunRequest r;
+    r.program = LinetidyPath();
+    r.cwd = cwd;
+    r.args = args;
+    r.in = StdinKind::Null;
+    r.out = StdoutKind::File;
+    r.env = env;
+    r.timeoutSeconds = timeoutSeconds;
+    return RunProgram(r);
+}
+
+std::string LinkOf(const std::string& path) {
+    char buffer[4096];
+    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+    return n < 0 ? "(no link)" : std::string(buffer, static_cast<size_t>(n));
+}
+
 void SetModified(const std::string& path, time_t seconds, long nanoseconds) {
     timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);

@@ -57,6 +57,15 @@ Files DirectoryFiles(const std::string& path);
 RunResult RunShellLine(const TempDir& dir, const std::string& line, StdinKind in = StdinKind::Null,
                        StdoutKind out = StdoutKind::File);
 
+// The converter run in cwd with args, standard input empty and standard output a file, the
+// variables of env added, under a time limit of its own.
+RunResult RunConverter(const std::string& cwd, const std::vector<std::string>& args,
+                       const std::vector<std::pair<std::string, std::string>>& env = {},
+                       int timeoutSeconds = 10);
+
+// Where a symbolic link points ("(no link)" where path is none).
+std::string LinkOf(const std::string& path);
+
 // Modification times at full precision.
 void SetModified(const std::string& path, time_t seconds, long nanoseconds);
 timespec Modified(const std::string& path);

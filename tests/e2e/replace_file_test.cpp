@@ -43,12 +43,6 @@ RunResult Convert(const TempDir& dir, const std::vector<std::string>& args, cons
     return RunProgram(r);
 }
 
-std::string LinkOf(const std::string& path) {
-    char buffer[4096];
-    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
-    return n < 0 ? "(no link)" : std::string(buffer, static_cast<size_t>(n));
-}
-
 // The temporary names a run tries, in order.
 std::string TempName(int n) {
     return n == 0 ? "$TEMP.$$$" : "$TEMP" + std::to_string(n) + ".$$$";

@@ -14,21 +14,14 @@
 
 namespace {
 
+// Runs over large files and trees get a longer limit.
+RunResult Converted(const std::string& cwd, const std::vector<std::string>& args,
+                    const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    return RunConverter(cwd, args, env, 20);
+}
+
 const std::string kUnix = "one\ntwo\n\nthree\n";
 const std::string kDos = "one\r\ntwo\r\n\r\nthree\r\n";
-
-RunResult Convert(const std::string& cwd, const std::vector<std::string>& args,
-                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    RunRequest r;
-    r.program = LinetidyPath();
-    r.cwd = cwd;
-    r.args = args;
-    r.in = StdinKind::Null;
-    r.out = StdoutKind::File;
-    r.env = env;
-    r.timeoutSeconds = 20;
-    return RunProgram(r);
-}
 
 struct Look {
     ino_t Inode;
@@ -82,7 +75,7 @@ TEST(Unchanged, AFileAlreadyRightIsLeftExactlyAsItIs) {
         sleep(0); // a ctime change would show at the next tick
         std::vector<std::string> args = {"A.TXT"};
         args.insert(args.end(), c.switches.begin(), c.switches.end());
-        const RunResult got = Convert(dir.path(), args);
+        const RunResult got = Converted(dir.path(), args);
         EXPECT_EQ(got.exitCode, 0);
         EXPECT_EQ(got.err, "");
         ExpectSame(LookAt(dir / "A.TXT"), before);
@@ -119,7 +112,7 @@ TEST(Unchanged, ALineThatRunsOnIntoTheNextBlockIsComparedFromItsStart) {
         WriteFileBytes(dir / "A.TXT", text);
         SetModified(dir / "A.TXT", 1500000000, 123456789);
         const Look was = LookAt(dir / "A.TXT");
-        const RunResult got = Convert(dir.path(), {"A.TXT", "/M"});
+        const RunResult got = Converted(dir.path(), {"A.TXT", "/M"});
         EXPECT_EQ(got.exitCode, 0);
         EXPECT_EQ(got.err, "");
         ExpectSame(LookAt(dir / "A.TXT"), was);
@@ -172,9 +165,9 @@ TEST(Unchanged, OnlyTheFilesThatChangeAreReplaced) {
     std::vector<Look> before;
     for (const auto& f : files)
         before.push_back(LookAt(dir / f.first));
-    EXPECT_EQ(Convert(dir.path(), {"*.TXT", "/S", "/U", "/Q"}).exitCode, 0);
+    EXPECT_EQ(Converted(dir.path(), {"*.TXT", "/S", "/U", "/Q"}).exitCode, 0);
     EXPECT_EQ(
-        Convert(everything.path(), {"*.TXT", "/S", "/U", "/Q"}, {{"DOSHOST_UNCHANGED", "off"}})
+        Converted(everything.path(), {"*.TXT", "/S", "/U", "/Q"}, {{"DOSHOST_UNCHANGED", "off"}})
             .exitCode,
         0);
     for (size_t k = 0; k < files.size(); ++k) {
