@@ -298,15 +298,15 @@ uint8_t In[kStreamBufferSize], Out[kOutputBufferSize];
 
 // Converts the case's input, read readSize bytes at a time (0: all at once), and counts the
 // reads it took.
-std::string Convert(const EngineCase& c, uint32_t readSize, int& reads) {
-    Volume& v = Mount(Volume().File("IN.TXT", c.input).ReadsOf(readSize));
-    const Settings settings = SettingsFor(c.options);
+// IN.TXT of the mounted volume converted into OUT.TXT through the output buffer given: false
+// when either could not be opened.
+bool ConvertInToOut(const Settings& settings, uint8_t* outBuffer) {
     TextStream input = {}, output = {};
     input.Buffer = In;
-    output.Buffer = Out;
+    output.Buffer = outBuffer;
     (void)OpenInput(input, Counted("IN.TXT"));
     (void)CreateOutput(output, Counted("OUT.TXT"));
-    if (input.Mode != StreamMode::Input || output.Mode != StreamMode::Output) return "(not opened)";
+    if (input.Mode != StreamMode::Input || output.Mode != StreamMode::Output) return false;
     ResetLineEngine(Engine, settings, input, output);
     CountedString line;
     while (LinesRemain(Engine)) {
@@ -316,6 +316,12 @@ std::string Convert(const EngineCase& c, uint32_t readSize, int& reads) {
     FlushOutput(output);
     CloseInput(input);
     (void)DosClose(output.Handle);
+    return true;
+}
+
+std::string Convert(const EngineCase& c, uint32_t readSize, int& reads) {
+    Volume& v = Mount(Volume().File("IN.TXT", c.input).ReadsOf(readSize));
+    if (!ConvertInToOut(SettingsFor(c.options), Out)) return "(not opened)";
     reads = v.Asked(Op::Read);
     return v.Bytes("OUT.TXT");
 }
@@ -391,20 +397,7 @@ TEST(LineEngineBuffer, ALineThatGrowsEightfoldNeverRunsPastTheOutputBuffer) {
         ASSERT_EQ(expected.size(), before + 2 * expanded.size());
         std::fill(std::begin(g.Guard), std::end(g.Guard), 0xA5);
         Volume& v = Mount(Volume().File("IN.TXT", in));
-        TextStream input = {}, output = {};
-        input.Buffer = In;
-        output.Buffer = g.Out;
-        (void)OpenInput(input, Counted("IN.TXT"));
-        (void)CreateOutput(output, Counted("OUT.TXT"));
-        ResetLineEngine(Engine, SettingsFor(Tabs()), input, output);
-        CountedString line;
-        while (LinesRemain(Engine)) {
-            ReadLine(Engine, line);
-            WriteLine(Engine, line);
-        }
-        FlushOutput(output);
-        CloseInput(input);
-        (void)DosClose(output.Handle);
+        ASSERT_TRUE(ConvertInToOut(SettingsFor(Tabs()), g.Out)) << distance;
         EXPECT_TRUE(v.Bytes("OUT.TXT") == expected) << distance;
         EXPECT_EQ(std::count(std::begin(g.Guard), std::end(g.Guard), 0xA5), 4096) << distance;
     }
