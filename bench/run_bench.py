@@ -211,13 +211,19 @@ def median_ratio(rounds, a, b):
 
 
 def measure(commands, runs, cwd=None, prepare=None, run_one=None):
+    """Each command once a round, in a new random order each round. Before each, outside its
+    time, what the commands before it wrote goes to the disk (sync): a command's time is then
+    its own, not that of the write-back of the 100 MB another left behind."""
     rounds = []
+    order = list(commands)
     for _ in range(runs):
         times = {}
-        for k, c in commands.items():
+        random.shuffle(order)
+        for k in order:
             if prepare:
                 prepare()
-            times[k] = run_one(k, c) if run_one else run(c, cwd)
+            os.sync()
+            times[k] = run_one(k, commands[k]) if run_one else run(commands[k], cwd)
         rounds.append(times)
     return rounds
 
