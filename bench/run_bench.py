@@ -4,9 +4,10 @@
     bench/make_inputs.py WORK            # once: the inputs (about 1.2 GB, never committed)
     bench/run_bench.py WORK [--runs 7] [--only text|walk|dos] [--linetidy build/linetidy]
 
-Every command of a case runs once per round, the commands of a case taking turns, so that a
-drift of the machine's speed touches them alike. A ratio is taken inside each round and the
-table shows the median over the rounds:
+Every command of a case runs once per round, in a new random order each round, so that a
+drift of the machine's speed touches them alike; before each, outside its time, the disk gets
+what the commands before it wrote (sync), so that none pays for another's 100 MB of write-back.
+A ratio is taken inside each round and the table shows the median over the rounds:
   lt/dd   linetidy's wall time over `dd bs=1M` copying the same file (lower is better)
   tr/lt   how many times faster than `tr -d '\\r'` on the same file linetidy is
   d2u/lt  how many times faster than dos2unix (unix2dos for LF in) on the same file
