@@ -101,6 +101,9 @@ def main():
                  dosrun.BIN + "LINETIDY.EXE D:\\SUB\\README.TXT /S /U /Q",
                  dosrun.BIN + "EXITCODE.COM > C:\\R\\DERR.RC", "CD > C:\\R\\DERRC.CWD",
                  "D:", "CD > C:\\R\\DERRD.CWD", "C:",
+                 dosrun.BIN + "LINETIDY.EXE d:\\sub\\readme.txt /S /U /Q",
+                 dosrun.BIN + "EXITCODE.COM > C:\\R\\DLOW.RC", "CD > C:\\R\\DLOWC.CWD",
+                 "D:", "CD > C:\\R\\DLOWD.CWD", "C:",
                  "B:", dosrun.BIN + "LINETIDY.EXE BIG*.TXT /S /Q",
                  dosrun.BIN + "EXITCODE.COM > C:\\R\\STOP.RC", "CD > C:\\R\\STOP.CWD", "C:"]
         dosbox = dosrun.DosBox()
@@ -173,8 +176,9 @@ def main():
         report.check("error in the walk", "current directory", b"C:\\ONE\r\n",
                      dosrun.result(drive, "ONE.CWD"))
         # A walk on another drive leaves that drive's current directory, and the current
-        # drive, as they were: at its end and at an error report.
-        for name, code in (("DWALK", 0), ("DERR", 2)):
+        # drive, as they were: at its end and at an error report, the drive's letter written
+        # in capitals or in small letters.
+        for name, code in (("DWALK", 0), ("DERR", 2), ("DLOW", 2)):
             report.check("walk on D:", name + " exit code", code, dosrun.exit_code(drive, name + ".RC"))
             report.check("walk on D:", name + " current directory of C:", b"C:\\\r\n",
                          dosrun.result(drive, name + "C.CWD"))
