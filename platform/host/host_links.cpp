@@ -11,15 +11,16 @@
 #include <string>
 
 #include "platform/dos_requests.h"
+#include "platform/host/host_paths.h"
 
 namespace {
 
 constexpr int kMaxLinks = 40; // as the kernel: a longer chain is a loop
 
 std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    std::string dir, name;
+    SplitEntry(path, dir, name);
+    return dir;
 }
 
 bool LinkMayBeFollowed(const std::string& link, const struct stat& st) {

@@ -134,9 +134,6 @@ std::string OutputName(const std::string& dir, const std::string& part) {
 
 } // namespace
 
-namespace {
-
-// The directory that holds the entry hostPath, and the entry's name in it.
 void SplitEntry(const std::string& hostPath, std::string& dir, std::string& name) {
     const size_t slash = hostPath.find_last_of('/');
     if (slash == std::string::npos) {
@@ -147,6 +144,8 @@ void SplitEntry(const std::string& hostPath, std::string& dir, std::string& name
         name = hostPath.substr(slash + 1);
     }
 }
+
+namespace {
 
 bool ListingIsOf(const struct stat& st) {
     const Listing& l = LastListing;

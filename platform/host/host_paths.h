@@ -46,6 +46,10 @@ bool DirectDosPath(const char* dosPath, LastPart last, std::string& hostPath);
 // Called when the direct path of an input was found: the input is spelled as on disk.
 void FoundDirectly(LastPart last);
 
+// The directory that holds the entry hostPath ("." for a bare name, "/" at the root), and the
+// entry's name in it.
+void SplitEntry(const std::string& hostPath, std::string& dir, std::string& name);
+
 // Around every request that adds or removes an entry: the directory listing kept for name
 // lookups follows the host's own change when it was current before it, and is dropped
 // otherwise, so that no name is ever looked up in a listing older than that change.
