@@ -14,6 +14,7 @@ RUNCASE.COM, and cuts the session's console text into one CaseResult per case.
 
 import base64
 import concurrent.futures
+import contextlib
 import json
 import os
 import select
@@ -576,6 +577,22 @@ def check_case(report, name, expect, got):
 def temp_root(prefix):
     # Short upper-case names: the host prints paths in directory headers as they are spelled.
     return tempfile.mkdtemp(prefix=prefix)
+
+
+@contextlib.contextmanager
+def one_session(report, root):
+    """Around a table's one DOSBox-X session: an emulator that never reached the batch skips
+    the test, a session that crashed or hung fails it, and root goes at the end (unless
+    LT_KEEP is set)."""
+    try:
+        yield
+    except EmulatorDidNotStart as e:
+        skip("the emulator did not start: %s" % e)
+    except (SessionCrashed, SessionHung) as e:
+        report.fail("session", "%s: %s" % (type(e).__name__, e))
+    finally:
+        if not os.environ.get("LT_KEEP"):
+            shutil.rmtree(root, ignore_errors=True)
 
 
 def normalise_paths(data, host_dir, dos_dir):

@@ -6,7 +6,6 @@ usage: lfn_selftest.py HELPER_DIR
 """
 
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -37,20 +36,13 @@ def main():
         dosrun.skip(missing, install_fault=True)
     report = dosrun.Report("RUNCASE.COM and the long-name services under DOSBox-X")
     root = dosrun.temp_root("LFNSELF")
-    try:
+    with dosrun.one_session(report, root):
         session, results = dosrun.run_cases(
             emulator, root, CASES, [os.path.join(helper_dir, "LFNPROBE.COM")],
             os.path.join(helper_dir, "RUNCASE.COM"))
         print("dosbox-x: %d attempt(s)" % session.attempts)
         for case, got in zip(CASES, results):
             dosrun.check_case(report, case.name, case.expect, got)
-    except dosrun.EmulatorDidNotStart as e:
-        dosrun.skip("the emulator did not start: %s" % e)
-    except (dosrun.SessionCrashed, dosrun.SessionHung) as e:
-        report.fail("session", "%s: %s" % (type(e).__name__, e))
-    finally:
-        if not os.environ.get("LT_KEEP"):
-            shutil.rmtree(root, ignore_errors=True)
     report.finish()
 
 

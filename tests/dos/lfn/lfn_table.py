@@ -11,7 +11,6 @@ usage: lfn_table.py HELPER_DIR LINETIDY.EXE HOST_LINETIDY [CASE...]
 """
 
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -108,7 +107,7 @@ def main():
         dosrun.skip(missing, install_fault=True)
     report = dosrun.Report("LINETIDY.EXE with long names under DOSBox-X against the host build")
     root = os.path.realpath(dosrun.temp_root("LFNTAB"))
-    try:
+    with dosrun.one_session(report, root):
         session, results = dosrun.run_cases(emulator, os.path.join(root, "DOS"), cases, [exe],
                                             os.path.join(helper_dir, "RUNCASE.COM"))
         print("dosbox-x: %d attempt(s)" % session.attempts)
@@ -122,13 +121,6 @@ def main():
             report.check(case.name, "standard output (host, DOS)", out, dos.stdout)
             report.check(case.name, "standard error (host, DOS)", err, dos.stderr)
             report.check(case.name, "files and directories (host, DOS)", tree, dos.tree)
-    except dosrun.EmulatorDidNotStart as e:
-        dosrun.skip("the emulator did not start: %s" % e)
-    except (dosrun.SessionCrashed, dosrun.SessionHung) as e:
-        report.fail("session", "%s: %s" % (type(e).__name__, e))
-    finally:
-        if not os.environ.get("LT_KEEP"):
-            shutil.rmtree(root, ignore_errors=True)
     report.finish()
 
 
