@@ -37,6 +37,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "dos"))
+import dosrun  # noqa: E402
 import make_inputs  # noqa: E402
 
 
@@ -156,20 +158,10 @@ def dos_input(size):
     return text[: text.rfind(b"\n", 0, size) + 1]
 
 
-def dos_session(drive, lines, timeout=600):
-    """Wall seconds of one DOSBox session that runs lines as its batch."""
-    with open(os.path.join(drive, "RUN.BAT"), "wb") as f:
-        f.write(("\r\n".join(["@ECHO OFF"] + lines + ["exit"]) + "\r\n").encode())
-    config = drive + ".conf"
-    with open(config, "w") as f:
-        f.write("[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
-                "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[autoexec]\n"
-                "mount c \"%s\"\nc:\nRUN.BAT\n" % drive)
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+def dos_session(drive, lines):
+    """Wall seconds of one session of the DOSBox tables' emulator that runs lines as its batch."""
     start = time.monotonic()
-    subprocess.run(["dosbox", "-conf", config], stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
-                   timeout=timeout, check=True)
+    dosrun.DosBox(timeout=600).run(drive, lines)
     return time.monotonic() - start
 
 

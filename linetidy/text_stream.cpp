@@ -118,14 +118,14 @@ bool FillInput(TextStream& s) {
 
 namespace {
 
-// Whether the bytes equal the twin's at the same offset: from the twin's buffer where it still
-// holds them (a small file is all there), else read from its file.
 bool SameBytes(const uint8_t* a, const uint8_t* b, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i)
         if (a[i] != b[i]) return false;
     return true;
 }
 
+// Whether the bytes equal the twin's at the same offset: from the twin's buffer where it still
+// holds them (a small file is all there), else read from its file.
 bool SameAsTwin(const DeferredOutput& d, const uint8_t* bytes, StreamCount count) {
     const TextStream& in = *d.Twin;
     const uint32_t at = d.Matched;
@@ -134,7 +134,9 @@ bool SameAsTwin(const DeferredOutput& d, const uint8_t* bytes, StreamCount count
         // The part before the block lies in its kept tail, the rest in the block.
         const uint32_t inTail = at < in.Base ? in.Base - at : 0;
         const uint32_t first = inTail < count ? inTail : count;
-        return SameBytes(in.Tail + (at - from), bytes, first) &&
+        // Each part is addressed only where it holds bytes: neither pointer leaves its buffer.
+        if (first != 0 && !SameBytes(in.Tail + (at - from), bytes, first)) return false;
+        return first == count ||
                SameBytes(in.Buffer + (at + first - in.Base), bytes + first, count - first);
     }
     // Beyond the end of what was read: the text is longer than its input.
@@ -215,7 +217,7 @@ void FlushFullOutput(TextStream& s) {
     }
     const StreamCount rest = s.ReadIndex % kStreamBufferSize;
     const StreamCount whole = s.ReadIndex - rest;
-    if (rest == 0 || whole < rest) {
+    if (rest == 0 || whole == 0) {
         FlushOutput(s);
         return;
     }

@@ -159,6 +159,16 @@ class DosBoxX:
     def available(self):
         return self.missing() is None
 
+    @classmethod
+    def or_skip(cls):
+        """The emulator, where it can run here; else the table is skipped (under CI, which
+        installs everything itself, it fails)."""
+        emulator = cls()
+        missing = emulator.missing()
+        if missing:
+            skip(missing, install_fault=True)
+        return emulator
+
     def run(self, drive, lines, cpu=None, lfn=True, timeout=None):
         """Runs lines as C:\\SESSION.BAT with drive's files on C:. cpu: the processor emulated
         (its cputype: 8086, 80186, 286, 386; a 386 or later unless given); lfn: whether the

@@ -14,9 +14,12 @@ constexpr unsigned kStreamBufferAlignment = 2;
 constexpr StreamCount kStreamTailSize = 1;
 // No room beyond the output block: every byte of the data segment counts.
 constexpr StreamCount kStreamOutputSlack = 0;
-// No window: the fast path copies DOS's lines with PassPlainLineRun and CopyUntilControl, and never
-// calls MarkControls or CopyWindow, whose plain forms are below for a window of another size.
+// No window: the fast path copies DOS's lines with PassPlainLineRun and CopyUntilControl. It
+// names MarkControls and CopyWindow only where kControlWindow is not 0 (the host), so DOS
+// declares them and has no bodies for them.
 constexpr StreamCount kControlWindow = 0;
+void MarkControls(uint8_t* marks, const uint8_t* from, StreamCount count, uint8_t mask);
+void CopyWindow(uint8_t* to, const uint8_t* from, uint8_t mask);
 
 // Carry and the count as the request answers them; with the carry set, Count holds the error.
 struct StreamAnswer {
@@ -37,6 +40,32 @@ inline StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount
     return {a.Carry, a.Ax};
 }
 
+// The word loop of CopyUntilControl: up to `words` words from p to to, each ANDed with wordMask
+// where kStrip says so (without the strip no AND), stopping after the first word that holds a
+// byte below 20h; low is that word's top bit of each such byte, or 0. lea subtracts into
+// another register in one instruction.
+template <bool kStrip>
+inline void CopyControlFreeWords(const uint8_t*& p, uint8_t*& to, uint32_t words, uint32_t& low,
+                                 uint32_t wordMask) {
+    uint32_t scratch;
+    asm volatile("1:\n\t"
+                 "lodsl\n\t"
+                 ".if %c[strip]\n\t"
+                 "andl %[mask], %%eax\n\t"
+                 ".endif\n\t"
+                 "stosl\n\t"
+                 "leal -0x20202020(%%eax), %[low]\n\t"
+                 "notl %%eax\n\t"
+                 "andl %%eax, %[low]\n\t"
+                 "andl $0x80808080, %[low]\n\t"
+                 "jnz 2f\n\t"
+                 "loop 1b\n"
+                 "2:"
+                 : "+S"(p), "+D"(to), "+c"(words), [low] "=&d"(low), "=&a"(scratch)
+                 : [mask] "b"(wordMask), [strip] "i"(kStrip ? 1 : 0)
+                 : "cc", "memory");
+}
+
 // Copies bytes from `from` to `to`, each ANDed with mask (7Fh clears bit 7, FFh keeps the byte),
 // up to the first whose masked value is below 20h or to count bytes, and answers how many it
 // copied. Words are stored whole, so to[answer..count) may be written too; nothing beyond it.
@@ -47,40 +76,13 @@ inline StreamAnswer StreamWrite(uint16_t handle, const void* buffer, StreamCount
 inline StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCount count,
                                     uint8_t mask) {
     const uint8_t* p = from;
-    uint32_t words = count / 4u;
+    const uint32_t words = count / 4u;
     uint32_t low = 0; // the top bit of each byte below 20h in the last word, if any
     if (words != 0) {
-        // lea subtracts into another register in one instruction; without the strip no AND.
-        uint32_t scratch;
         if (mask == 0xFF)
-            asm volatile("1:\n\t"
-                         "lodsl\n\t"
-                         "stosl\n\t"
-                         "leal -0x20202020(%%eax), %[low]\n\t"
-                         "notl %%eax\n\t"
-                         "andl %%eax, %[low]\n\t"
-                         "andl $0x80808080, %[low]\n\t"
-                         "jnz 2f\n\t"
-                         "loop 1b\n"
-                         "2:"
-                         : "+S"(p), "+D"(to), "+c"(words), [low] "=&d"(low), "=&a"(scratch)
-                         :
-                         : "cc", "memory");
+            CopyControlFreeWords<false>(p, to, words, low, 0xFFFFFFFFu);
         else
-            asm volatile("1:\n\t"
-                         "lodsl\n\t"
-                         "andl %[mask], %%eax\n\t"
-                         "stosl\n\t"
-                         "leal -0x20202020(%%eax), %[low]\n\t"
-                         "notl %%eax\n\t"
-                         "andl %%eax, %[low]\n\t"
-                         "andl $0x80808080, %[low]\n\t"
-                         "jnz 2f\n\t"
-                         "loop 1b\n"
-                         "2:"
-                         : "+S"(p), "+D"(to), "+c"(words), [low] "=&d"(low), "=&a"(scratch)
-                         : [mask] "b"(0x01010101u * mask)
-                         : "cc", "memory");
+            CopyControlFreeWords<true>(p, to, words, low, 0x01010101u * mask);
         // The borrow makes the lowest flagged byte exact; those above it are never looked at.
         if (low != 0) return static_cast<StreamCount>(p - 4 - from + __builtin_ctz(low) / 8);
     }
@@ -199,21 +201,4 @@ inline const uint8_t* PassPlainLineRun(const uint8_t* from, uint8_t*& to, const 
                  : "cc", "memory");
     to = out;
     return from;
-}
-
-// Sets bit i % 8 of marks[i / 8] for each of the count bytes at from (a multiple of 64) whose
-// masked value is below 20h, and clears the others.
-inline void MarkControls(uint8_t* marks, const uint8_t* from, StreamCount count, uint8_t mask) {
-    for (StreamCount i = 0; i < count; i += 8) {
-        uint8_t bits = 0;
-        for (unsigned k = 0; k < 8; ++k)
-            if ((from[i + k] & mask) < 0x20) bits = static_cast<uint8_t>(bits | 1u << k);
-        marks[i / 8] = bits;
-    }
-}
-
-// Copies kControlWindow bytes from `from` to `to`, each ANDed with mask.
-inline void CopyWindow(uint8_t* to, const uint8_t* from, uint8_t mask) {
-    for (StreamCount i = 0; i != kControlWindow; ++i)
-        to[i] = static_cast<uint8_t>(from[i] & mask);
 }

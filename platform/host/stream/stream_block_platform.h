@@ -73,45 +73,15 @@ inline StreamCount CopyUntilControl(uint8_t* to, const uint8_t* from, StreamCoun
                     : count;
 }
 
-// No run of plain lines on the host: its window lines pass them faster. The plain form below
-// is DOS's (platform/dos/stream/), whose fast path calls it.
+// No run of plain lines on the host: its window lines pass them faster. The fast path names
+// PassPlainLineRun only where kPlainLineRun holds (DOS, platform/dos/stream/), so the host
+// declares it and has no body for it.
 constexpr bool kPlainLineRun = false;
 constexpr StreamCount kPlainLineRunReach = 4;
-
-// Copies lines from `from` to `to`, each ANDed with kMask, as long as each is plain: no byte
-// below 20h (after the mask) before an LF or CR LF end, fewer than width characters. Each is
-// written with its trailing blanks trimmed and the endLength bytes of endBytes (first byte
-// lowest; two are stored) for its end. Stops before a line that is not plain, before a line
-// that starts beyond lastStart or whose output would start beyond flushAt, and after a line
-// followed by a CR. Answers where it stopped, a line's start; to is where its output goes on.
 template <uint8_t kMask>
-inline const uint8_t* PassPlainLineRun(const uint8_t* from, uint8_t*& to, const uint8_t* lastStart,
-                                       const uint8_t* flushAt, uint16_t width, uint16_t endBytes,
-                                       uint16_t endLength) {
-    while (from <= lastStart && to <= flushAt) {
-        uint16_t n = 0;
-        while (n < width && static_cast<uint8_t>(from[n] & kMask) >= 0x20) {
-            to[n] = static_cast<uint8_t>(from[n] & kMask);
-            ++n;
-        }
-        if (n == width) break;
-        const uint8_t c = static_cast<uint8_t>(from[n] & kMask);
-        const uint8_t* next;
-        if (c == 0x0A)
-            next = from + n + 1;
-        else if (c == 0x0D && static_cast<uint8_t>(from[n + 1] & kMask) == 0x0A)
-            next = from + n + 2;
-        else
-            break;
-        while (n > 0 && to[n - 1] <= 0x20)
-            --n;
-        __builtin_memcpy(to + n, &endBytes, sizeof endBytes);
-        to += n + endLength;
-        from = next;
-        if (static_cast<uint8_t>(*from & kMask) == 0x0D) break;
-    }
-    return from;
-}
+const uint8_t* PassPlainLineRun(const uint8_t* from, uint8_t*& to, const uint8_t* lastStart,
+                                const uint8_t* flushAt, uint16_t width, uint16_t endBytes,
+                                uint16_t endLength);
 
 // Sets bit i % 8 of marks[i / 8] for each of the count bytes at from (a multiple of 64) whose
 // masked value is below 20h, and clears the others: where lines may end, found once for each

@@ -30,10 +30,7 @@ CASES = [
 
 def main():
     helper_dir = sys.argv[1]
-    emulator = dosrun.DosBoxX()
-    missing = emulator.missing()
-    if missing:
-        dosrun.skip(missing, install_fault=True)
+    emulator = dosrun.DosBoxX.or_skip()
     report = dosrun.Report("RUNCASE.COM and the long-name services under DOSBox-X")
     root = dosrun.temp_root("LFNSELF")
     with dosrun.one_session(report, root):

@@ -101,10 +101,7 @@ def main():
     helper_dir, exe, host = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
     only = sys.argv[4:]
     cases = [c for c in CASES if not only or c.name in only]
-    emulator = dosrun.DosBoxX()
-    missing = emulator.missing()
-    if missing:
-        dosrun.skip(missing, install_fault=True)
+    emulator = dosrun.DosBoxX.or_skip()
     report = dosrun.Report("LINETIDY.EXE with long names under DOSBox-X against the host build")
     root = os.path.realpath(dosrun.temp_root("LFNTAB"))
     with dosrun.one_session(report, root):

@@ -157,10 +157,7 @@ def main():
     helper_dir, dos_dir = sys.argv[1:3]
     only = sys.argv[3:]
     sessions = [s for s in SESSIONS if not only or s.name in only]
-    emulator = dosrun.DosBoxX()
-    missing = emulator.missing()
-    if missing:
-        dosrun.skip(missing, install_fault=True)
+    emulator = dosrun.DosBoxX.or_skip()
     report = dosrun.Report("The DOS programs on DOSBox-X machines: " +
                            " ".join(s.name for s in sessions))
     programs = [os.path.join(helper_dir, "CPUPROBE.COM")] + [os.path.join(dos_dir, p)
